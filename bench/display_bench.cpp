@@ -1,0 +1,124 @@
+// Drawing, turning and fading on the headless backend, at the sizes the saver
+// meets on a large screen.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+#include "display/quarter_turn.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+using testing_support::App;
+
+const toolkit::ScreenMetrics k4k{.width_px = 3840, .height_px = 2160, .dpi_x = 96, .dpi_y = 96};
+
+// Runs the drawing tick again and again: each run re-arms Timer1 and steps to it.
+void draw_ticks(benchmark::State& state, const std::string& saying, const char* size) {
+  App app("/s", k4k);
+  app.write_words({saying});
+  app.set("fontsize", size);
+  if (app.start() != 0 || app.runtime.ended()) {
+    state.SkipWithError("the display did not start");
+    return;
+  }
+  sorazumi::MainForm& f = app.form();
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.Timerfadein.Enabled(false);
+    f.Timer1.Enabled(true);
+    state.ResumeTiming();
+    app.backend.step();
+  }
+  state.counters["width_px"] = f.Picture1.image().width();
+  state.counters["height_px"] = f.Picture1.image().height();
+}
+
+void BM_DrawTick_ThreeLines72pt(benchmark::State& state) {
+  draw_ticks(state,
+             "花は桜木人は武士、柳は緑花は紅→石の上にも三年、急がば回れ。→知らぬが仏、言わぬが花ー",
+             "72");
+}
+BENCHMARK(BM_DrawTick_ThreeLines72pt)->Unit(benchmark::kMillisecond);
+
+void BM_DrawTick_OneLine36pt(benchmark::State& state) {
+  draw_ticks(state, "継続は力なり", "36");
+}
+BENCHMARK(BM_DrawTick_OneLine36pt)->Unit(benchmark::kMillisecond);
+
+// The turn of a drawing of about three 72-point lines of 15 characters.
+constexpr int kSrcW = 1440;
+constexpr int kSrcH = 330;
+
+toolkit::Image noise(int w, int h) {
+  std::mt19937 rng(7);
+  toolkit::Image img(w, h, 0);
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* row = img.row(y);
+    for (int x = 0; x < w; ++x) row[x] = rng() & 0xFFFFFF;
+  }
+  img.changed();
+  return img;
+}
+
+void BM_QuarterTurn_WholeImage(benchmark::State& state) {
+  const toolkit::Image src = noise(kSrcW, kSrcH);
+  toolkit::Image dst(kSrcH, kSrcW, 0);
+  for (auto _ : state) {
+    sorazumi::QuarterTurnCopy(dst, src, kSrcH, kSrcW, kSrcH);
+    benchmark::DoNotOptimize(dst.row(0));
+  }
+}
+BENCHMARK(BM_QuarterTurn_WholeImage)->Unit(benchmark::kMillisecond);
+
+// The same turn as one 1 x 1 pixel copy a pixel: the baseline.
+void BM_QuarterTurn_PerPixelCopies(benchmark::State& state) {
+  const toolkit::Image src = noise(kSrcW, kSrcH);
+  toolkit::Image dst(kSrcH, kSrcW, 0);
+  const float wd = kSrcH, hd = kSrcW, hs = kSrcH;
+  for (auto _ : state) {
+    for (float x = 0; x <= wd; x += 1)
+      for (float y = 0; y <= hd; y += 1)
+        toolkit::BitBlt(dst, static_cast<int>(x), static_cast<int>(y), 1, 1, src,
+                        static_cast<int>(y), static_cast<int>(std::nearbyint(hs - 1 - x)),
+                        toolkit::RasterOp::SrcCopy);
+    benchmark::DoNotOptimize(dst.row(0));
+  }
+}
+BENCHMARK(BM_QuarterTurn_PerPixelCopies)->Unit(benchmark::kMillisecond);
+
+// One fade tick (mask, copy, AND, move) on a 1000 x 300 pixel display picture.
+void BM_FadeTick_1000x300(benchmark::State& state) {
+  App app("/s");
+  app.write_words({"心"});
+  if (app.start() != 0 || app.runtime.ended()) {
+    state.SkipWithError("the display did not start");
+    return;
+  }
+  sorazumi::MainForm& f = app.form();
+  const float tx = app.runtime.screen().TwipsPerPixelX();
+  const float ty = app.runtime.screen().TwipsPerPixelY();
+  for (toolkit::PictureBox* box : {&f.Picture1, &f.Picture3, &f.Picture4}) {
+    box->Width(1000 * tx);
+    box->Height(300 * ty);
+  }
+  f.Picture1.image_for_drawing().fill(0xFFFFFF);
+  f.Timer1.Enabled(false);
+  f.Timerfadein.Enabled(true);
+  toolkit::HeadlessWindow* w = app.display_window();
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.color_Per = 0.5;
+    f.Picture3.BackColor(0);
+    w->invalidated.clear();
+    state.ResumeTiming();
+    app.backend.step();
+  }
+  state.counters["repainted_px"] = w->invalidated.empty()
+                                       ? 0
+                                       : w->invalidated.back().width * w->invalidated.back().height;
+}
+BENCHMARK(BM_FadeTick_1000x300)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,346 @@
+#include "display/main_form.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "display/quarter_turn.h"
+#include "startup/module1.h"
+#include "store/conversions.h"
+#include "store/settings_store.h"
+#include "store/word_list_file.h"
+#include "toolkit/runtime.h"
+
+namespace sorazumi {
+
+namespace {
+
+using toolkit::Color;
+using toolkit::Font;
+
+constexpr const char* kNoDataFile = "データファイルがありません";
+constexpr const char* kLineBreakMarker = "→";
+
+// Picture boxes are borderless, black with white text, with a persistent image.
+toolkit::PictureBoxDesign picture(float left, float top, bool visible, Font font, int scale_mode) {
+  return {.geometry = {left, top, 2055, 2055},
+          .Visible = visible,
+          .BackColor = 0x000000,
+          .ForeColor = 0xFFFFFF,
+          .Font = std::move(font),
+          .AutoSize = false,
+          .ScaleMode = scale_mode};
+}
+
+// A failure of the load step after the word list file was opened.
+class LoadFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A coordinate or index out of reach of its integer type.
+class OutOfRange : public std::range_error {
+ public:
+  using std::range_error::range_error;
+};
+
+std::int32_t to_int32(double v) {
+  const double r = std::nearbyint(v);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw OutOfRange("value out of 32-bit range");
+  return static_cast<std::int32_t>(r);
+}
+
+std::int16_t to_int16(double v) {
+  const double r = std::nearbyint(v);
+  if (!(r >= -32768.0 && r <= 32767.0)) throw OutOfRange("index out of 16-bit range");
+  return static_cast<std::int16_t>(r);
+}
+
+// The shortest decimal text of a number: the integer text for whole numbers.
+std::string number_text(double v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, end);
+}
+
+std::string replace_markers(std::string text) {
+  const std::string marker = kLineBreakMarker;
+  for (std::size_t p = text.find(marker); p != std::string::npos; p = text.find(marker, p + 2))
+    text.replace(p, marker.size(), "\r\n");
+  return text;
+}
+
+}  // namespace
+
+MainForm::MainForm(Module1& module1)
+    : toolkit::Form(module1.runtime(),
+                    {.geometry = {0, 0, 9600, 7200},
+                     .Caption = "Form1",
+                     .BackColor = 0x000000,
+                     .style = toolkit::WindowStyle::Borderless}),
+      List1(*this, "List1"),
+      Label1(*this, "Label1",
+             {.geometry = {0, 0, 0, 0},
+              .Visible = false,
+              .AutoSize = true,
+              .ForeColor = 0xFFFFFF,
+              .Font = {.Name = "@ＭＳ Ｐ明朝", .Size = 36}}),
+      Picture1(*this, "Picture1",
+               picture(1680, 720, true, {.Name = "@ＭＳ Ｐゴシック", .Size = 60},
+                       toolkit::kScaleTwips)),
+      Picture2(*this, "Picture2",
+               picture(840, 360, false, {.Name = "@HG丸ｺﾞｼｯｸM-PRO", .Size = 72},
+                       toolkit::kScaleTwips)),
+      Picture3(*this, "Picture3", picture(3240, 600, true, {}, toolkit::kScaleTwips)),
+      Picture4(*this, "Picture4", picture(0, 0, true, {}, toolkit::kScalePixels)),
+      imgcur(*this, "imgcur", toolkit::CursorImage::Invisible()),
+      Timer1(*this, "Timer1", {.Interval = 3000, .Enabled = false}, [this] { Timer1_Timer(); }),
+      Timerfadein(*this, "Timerfadein", {.Interval = 150, .Enabled = false},
+                  [this] { Timerfadein_Timer(); }),
+      Timerwait(*this, "Timerwait", {.Interval = 0, .Enabled = false},
+                [this] { Timerwait_Timer(); }),
+      Timerfadeout(*this, "Timerfadeout", {.Interval = 150, .Enabled = false},
+                   [this] { Timerfadeout_Timer(); }),
+      module1_(module1) {
+  Picture1.KeyDown = [this](int key, int shift) { Picture1_KeyDown(key, shift); };
+  Picture4.Click = [this] { Picture4_Click(); };
+}
+
+void MainForm::load_font_and_colours() {
+  // A stored text that does not convert leaves the design value in place.
+  auto keep_on_error = [](auto&& apply) {
+    try {
+      apply();
+    } catch (const store::ConversionError& e) {
+      std::fprintf(stderr, "sorazumi: ignoring a stored setting: %s\n", e.what());
+    }
+  };
+  Label1.FontName(module1_.GetSetting("font", Label1.FontName()));
+  keep_on_error([&] {
+    Label1.FontSize(store::ToSingle(
+        module1_.GetSetting("fontsize", store::SingleText(Label1.FontSize()))));
+  });
+  keep_on_error([&] {
+    Label1.FontBold(
+        store::ToBoolean(module1_.GetSetting("fontbold", store::BooleanText(Label1.FontBold()))));
+  });
+  keep_on_error([&] {
+    Label1.FontItalic(store::ToBoolean(
+        module1_.GetSetting("fontitalic", store::BooleanText(Label1.FontItalic()))));
+  });
+  keep_on_error([&] {
+    Label1.ForeColor(static_cast<Color>(store::ToInt32(
+        module1_.GetSetting("fontcolor", store::IntegerText(Label1.ForeColor())))));
+  });
+
+  for (toolkit::PictureBox* box : {&Picture1, &Picture2}) {
+    box->FontName(Label1.FontName());
+    box->FontSize(Label1.FontSize());
+    box->FontBold(Label1.FontBold());
+    box->FontItalic(Label1.FontItalic());
+    box->ForeColor(Label1.ForeColor());
+  }
+
+  keep_on_error([&] {
+    BackColor(static_cast<Color>(store::ToInt32(
+        module1_.GetSetting("backcolor", store::IntegerText(static_cast<std::int32_t>(BackColor()))))));
+  });
+}
+
+void MainForm::Form_Load() {
+  load_font_and_colours();
+  const auto path = runtime().AppPath() / "Sorazumi";
+  Free_file = 1;
+  try {
+    const store::WordListRead list = store::ReadWordList(path);
+    module1_.Word_Count = list.count_item;
+    for (const std::string& entry : list.entries) List1.AddItem(entry);
+    if (!list.complete) throw LoadFailure(list.failure);
+
+    runtime().DoEvents();
+
+    const double interval = std::nearbyint(store::LeadingNumber(module1_.Timing_Val) * 100);
+    if (!(interval >= 0 && interval <= toolkit::Timer::kMaxInterval))
+      throw LoadFailure("the display time is out of range");
+    Timerwait.Interval(static_cast<long>(interval));
+
+    random_.seed_from_clock();
+    next_word();
+    flag = 0;
+    color_Per = 0;
+    Timer1.Enabled(true);
+  } catch (const std::exception& e) {
+    // One way out for every failure from the file on: the message, then the end.
+    std::fprintf(stderr, "sorazumi: %s: %s\n", path.c_str(), e.what());
+    runtime().MsgBox(kNoDataFile);
+    runtime().End();
+  }
+}
+
+void MainForm::next_word() {
+  const double n = store::LeadingNumber(module1_.Word_Count);
+  if (!store::NumericEquals(module1_.Appear_Val, 2)) {
+    const float r = random_.next();
+    const double index = std::floor(n * static_cast<double>(r) + 1) - 1;
+    Cur_Word = List1.List(to_int16(index));
+    return;
+  }
+  const std::string stored = module1_.GetSetting("num", "0");
+  const std::int16_t index = store::ToInt16(stored);
+  const double position = store::StrictNumber(stored);
+  std::string word = List1.List(index);
+  double next = position + 1;
+  if (next > n - 1) next = 0;
+  Cur_Word = std::move(word);
+  module1_.SaveSetting("num", number_text(next));
+}
+
+void MainForm::Timer1_Timer() {
+  color_Per = 0;
+  Cur_Word = replace_markers(std::move(Cur_Word));
+  Label1.Caption(Cur_Word);
+  Picture1.Cls();
+  Picture2.Cls();
+  runtime().DoEvents();
+
+  const toolkit::Screen& screen = runtime().screen();
+  Picture2.Width(Label1.Width());
+  Picture2.Height(Label1.Height());
+  Picture1.Left(screen.Width());
+  Picture1.Visible(true);
+  Picture1.Width(Label1.Height());
+  Picture1.Top(screen.Height() / 2 - Label1.Width() / 2);
+  Picture1.Height(Label1.Width());
+  Picture2.Print(Cur_Word);
+  for (toolkit::PictureBox* box : {&Picture3, &Picture4}) {
+    box->Width(Picture1.Width());
+    box->Height(Picture1.Height());
+    box->Top(Picture1.Top());
+    box->Left(Picture1.Left());
+  }
+
+  const float wd = Picture1.Width() / screen.TwipsPerPixelX();
+  const float hd = Picture1.Height() / screen.TwipsPerPixelY();
+  const float hs = Picture2.Height() / screen.TwipsPerPixelY();
+  QuarterTurnCopy(Picture1.image_for_drawing(), Picture2.image(), wd, hd, hs);
+  Picture1.image_changed();
+
+  // A choice that fails leaves the saying just drawn to be drawn again.
+  try {
+    next_word();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sorazumi: the next saying could not be chosen: %s\n", e.what());
+  }
+  Timerfadein.Enabled(true);
+  Timer1.Enabled(false);
+}
+
+void MainForm::composite(std::int32_t mask_colour) {
+  const toolkit::Screen& screen = runtime().screen();
+  Picture3.BackColor(static_cast<Color>(mask_colour));
+  Picture3.Cls();
+  Picture4.Left(screen.Width());
+  toolkit::BitBlt(Picture4.hDC(), 0, 0, to_int32(Picture4.ScaleWidth()),
+                  to_int32(Picture4.ScaleHeight()), Picture1.hDC(), 0, 0, toolkit::SRCCOPY);
+  toolkit::BitBlt(Picture4.hDC(), 0, 0, to_int32(Picture4.ScaleWidth()),
+                  to_int32(Picture4.ScaleHeight()), Picture3.hDC(), 0, 0, toolkit::SRCAND);
+  Picture4.Left(screen.Width() / 2 - Picture4.Width() / 2);
+}
+
+namespace {
+// The three 8-bit fields of white, brought down to 0..255.
+constexpr double kT1 = 16711680.0 / 65536.0;
+constexpr double kT2 = 65280.0 / 256.0;
+constexpr double kT3 = 255.0 / 1.0;
+
+std::int32_t mask_colour(double a1, double a2, double a3) {
+  return to_int32(a1 * 65536 + a2 * 256 + a3);
+}
+}  // namespace
+
+void MainForm::Timerfadein_Timer() {
+  // The previous tick's mask: black at the first tick of every saying.
+  const std::uint32_t m = Picture3.BackColor();
+  const double sum = kT1 + kT2 + kT3;
+  const double v1 = static_cast<double>(m & 0xFF0000u) / 65536 + kT1 / sum;
+  const double v2 = static_cast<double>(m & 0xFF00u) / 256 + kT2 / sum;
+  const double v3 = static_cast<double>(m & 0xFFu) / 1 + kT3 / sum;
+  double a1 = std::floor(color_Per * kT1);
+  double a2 = std::floor(color_Per * kT2);
+  double a3 = std::floor(color_Per * kT3);
+  // A field of the previous mask that already stands at full keeps it.
+  if (kT1 <= v1) a1 = kT1;
+  if (kT2 <= v2) a2 = kT2;
+  if (kT3 <= v3) a3 = kT3;
+  const std::int32_t c = mask_colour(a1, a2, a3);
+  if (kT1 <= a1 && kT2 <= a2 && kT3 <= a3) {
+    color_Per = 1;
+    Timerwait.Enabled(true);
+    Timerfadein.Enabled(false);
+  }
+  try {
+    composite(c);
+    color_Per = color_Per + 0.01;
+  } catch (const std::exception& e) {
+    // The hold begins at whatever brightness the screen shows.
+    std::fprintf(stderr, "sorazumi: fade-in stopped: %s\n", e.what());
+    color_Per = 1;
+    Timerwait.Enabled(true);
+    Timerfadein.Enabled(false);
+  }
+}
+
+void MainForm::Timerwait_Timer() {
+  if (flag >= 1) {
+    flag = 0;
+    color_Per = 1;
+    Timerfadeout.Enabled(true);
+    Timerwait.Enabled(false);
+  }
+  flag = flag + 1;
+}
+
+void MainForm::Timerfadeout_Timer() {
+  if (color_Per <= 0) {
+    color_Per = 0;
+    Timer1.Enabled(true);
+    Timerfadeout.Enabled(false);
+  }
+  const double a1 = std::floor(color_Per * kT1);
+  const double a2 = std::floor(color_Per * kT2);
+  const double a3 = std::floor(color_Per * kT3);
+  const std::int32_t c = mask_colour(a1, a2, a3);
+  if (c <= 0) {
+    color_Per = 0;
+    Timer1.Enabled(true);
+    Timerfadeout.Enabled(false);
+  }
+  composite(c);
+  color_Per = color_Per - 0.01;
+}
+
+void MainForm::Form_KeyDown(int, int) { end_it(); }
+
+void MainForm::Picture1_KeyDown(int, int) { end_it(); }
+
+void MainForm::Picture4_Click() { end_it(); }
+
+void MainForm::Form_MouseMove(int Button, int, float, float) {
+  if (Button == toolkit::kLeftButton || Button == toolkit::kRightButton) end_it();
+}
+
+void MainForm::end_it() {
+  // The user is leaving: a setting that cannot be read or stored must not keep
+  // the saver on the screen.
+  try {
+    if (store::NumericEquals(module1_.Conti_Val, 2)) module1_.SaveSetting("num", "0");
+  } catch (const store::ConversionError& e) {
+    std::fprintf(stderr, "sorazumi: conti is not a number: %s\n", e.what());
+  } catch (const store::StoreError& e) {
+    std::fprintf(stderr, "sorazumi: the list position could not be reset: %s\n", e.what());
+  }
+  MousePointer(0);
+  runtime().End();
+}
+
+}  // namespace sorazumi

@@ -1,0 +1,14 @@
+#pragma once
+#include "toolkit/image.h"
+
+namespace sorazumi {
+
+// Turns `src` a quarter turn clockwise into `dst`: destination pixel (x, y), for
+// x from 0 to wd and y from 0 to hd inclusive, takes the source pixel at column
+// y, row hs - 1 - x (rounded to the nearest integer, ties to even, from single
+// precision). Pixels whose source or destination lies outside its image are
+// left alone. wd, hd and hs are pixel lengths, possibly fractional.
+void QuarterTurnCopy(toolkit::Image& dst, const toolkit::Image& src, float wd, float hd,
+                     float hs);
+
+}  // namespace sorazumi

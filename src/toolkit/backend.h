@@ -1,0 +1,105 @@
+#pragma once
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "toolkit/cursor.h"
+
+namespace toolkit {
+
+struct ScreenMetrics {
+  int width_px = 1920;
+  int height_px = 1080;
+  double dpi_x = 96.0;
+  double dpi_y = 96.0;
+};
+
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const PixelRect&) const = default;
+};
+
+// Mouse buttons as the handlers see them.
+enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+// Shift state bits.
+enum ShiftMask : int { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
+
+// What a backend window calls back into: the form behind it. Coordinates are
+// pixels within the window's client area. The backend calls these from its
+// event loop only; the core catches the end of the program inside them.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  // Paints the part `clip` of the client area into cr (origin at the client's top left).
+  virtual void paint(cairo_t* cr, const PixelRect& clip) = 0;
+  virtual void key_down(int key_code, int shift) = 0;
+  virtual void mouse_down(int button, int shift, double x, double y) = 0;
+  virtual void mouse_up(int button, int shift, double x, double y) = 0;
+  // `buttons` holds every button held during the move.
+  virtual void mouse_move(int buttons, int shift, double x, double y) = 0;
+  // The user asked to close the window (its close box).
+  virtual void close_requested() = 0;
+};
+
+// A native top-level window owned by a form.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+  // Placed and sized exactly by this rectangle, in screen pixels.
+  virtual void set_geometry(const PixelRect& rect) = 0;
+  virtual void set_title(const std::string& title) = 0;
+  virtual void set_visible(bool visible) = 0;
+  virtual void set_topmost() = 0;
+  // Null restores the default pointer.
+  virtual void set_cursor(const CursorImage* cursor) = 0;
+  // The window takes the keyboard focus (when shown).
+  virtual void grab_focus() = 0;
+  // Asks for a repaint of this part of the client area.
+  virtual void invalidate(const PixelRect& rect) = 0;
+  // Repaints what is pending now.
+  virtual void update() = 0;
+  virtual std::uintptr_t handle() const = 0;
+};
+
+enum class WindowStyle {
+  Borderless,   // no frame, not in the taskbar: the display
+  FixedDialog,  // a fixed single border, not resizable, no minimise or maximise
+};
+
+using TimerId = std::uint64_t;
+
+// The seam between the form runtime and a windowing system.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual ScreenMetrics screen() const = 0;
+
+  // Runs events until quit().
+  virtual void run() = 0;
+  // Handles the input and paint events that are pending now, then returns.
+  virtual void pump() = 0;
+  virtual void quit() = 0;
+
+  // A repeating timer: `tick` runs every `interval_ms` from now until cancelled.
+  // An interval of 0 never fires.
+  virtual TimerId register_timer(unsigned interval_ms, std::function<void()> tick) = 0;
+  virtual void cancel_timer(TimerId id) = 0;
+
+  virtual std::unique_ptr<NativeWindow> create_window(WindowHost& host, WindowStyle style) = 0;
+
+  // A modal message: the text and an OK button; returns once it is closed.
+  virtual void message_box(const std::string& text, const std::string& title) = 0;
+
+  // Whether a top-level window with exactly this title exists, of any program.
+  virtual bool find_top_level_window(const std::string& title) = 0;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,218 @@
+#include "toolkit/form.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/runtime.h"
+
+namespace toolkit {
+
+Form::Form(Runtime& runtime, FormDesign design) : runtime_(runtime), design_(std::move(design)) {}
+
+Form::~Form() = default;
+
+void Form::add_control(Control& control) {
+  controls_.push_back(&control);
+  if (auto* visual = dynamic_cast<VisualControl*>(&control)) visuals_.push_back(visual);
+}
+
+void Form::touch() {
+  if (state_ == State::NotLoaded) load();
+}
+
+void Form::load() {
+  state_ = State::Loading;
+  native_ = runtime_.backend().create_window(*this, design_.style);
+  native_->set_title(design_.Caption);
+  apply_geometry();
+  runtime_.form_loaded(*this);
+  for (Control* c : controls_) c->form_loaded();
+  Form_Load();
+  state_ = State::Loaded;
+}
+
+float Form::Left() { return touch(), design_.geometry.Left; }
+float Form::Top() { return touch(), design_.geometry.Top; }
+float Form::Width() { return touch(), design_.geometry.Width; }
+float Form::Height() { return touch(), design_.geometry.Height; }
+
+void Form::Left(float v) {
+  touch();
+  design_.geometry.Left = v;
+  apply_geometry();
+}
+void Form::Top(float v) {
+  touch();
+  design_.geometry.Top = v;
+  apply_geometry();
+}
+void Form::Width(float v) {
+  touch();
+  design_.geometry.Width = v;
+  apply_geometry();
+}
+void Form::Height(float v) {
+  touch();
+  design_.geometry.Height = v;
+  apply_geometry();
+}
+
+std::string Form::Caption() { return touch(), design_.Caption; }
+void Form::Caption(const std::string& v) {
+  touch();
+  if (v == design_.Caption) return;
+  design_.Caption = v;
+  native_->set_title(v);
+}
+
+Color Form::BackColor() { return touch(), design_.BackColor; }
+void Form::BackColor(Color v) {
+  touch();
+  if (v == design_.BackColor) return;
+  design_.BackColor = v;
+  invalidate({0, 0, pixel_rect().width, pixel_rect().height});
+}
+
+int Form::MousePointer() { return touch(), mouse_pointer_; }
+void Form::MousePointer(int v) {
+  touch();
+  mouse_pointer_ = v;
+  apply_cursor();
+}
+void Form::MouseIcon(const CursorImage& icon) {
+  touch();
+  mouse_icon_ = icon;
+  apply_cursor();
+}
+
+void Form::apply_cursor() {
+  native_->set_cursor(mouse_pointer_ == 99 && mouse_icon_ ? &*mouse_icon_ : nullptr);
+}
+
+void Form::Show() {
+  touch();
+  if (visible_) return;
+  visible_ = true;
+  native_->set_visible(true);
+  if (focus_) native_->grab_focus();
+}
+
+void Form::Hide() {
+  touch();
+  if (!visible_) return;
+  visible_ = false;
+  native_->set_visible(false);
+}
+
+bool Form::Visible() { return touch(), visible_; }
+
+std::uintptr_t Form::hWnd() { return touch(), native_->handle(); }
+
+void Form::Refresh() {
+  touch();
+  native_->update();
+}
+
+void Form::make_topmost() {
+  touch();
+  native_->set_topmost();
+}
+
+PixelRect Form::pixel_rect() const {
+  const Screen& screen = runtime_.screen();
+  auto px = [](float twips, float per_pixel) {
+    return static_cast<int>(std::nearbyint(static_cast<double>(twips) / per_pixel));
+  };
+  const float tx = screen.TwipsPerPixelX();
+  const float ty = screen.TwipsPerPixelY();
+  return {px(design_.geometry.Left, tx), px(design_.geometry.Top, ty),
+          px(design_.geometry.Width, tx), px(design_.geometry.Height, ty)};
+}
+
+void Form::apply_geometry() {
+  if (native_) native_->set_geometry(pixel_rect());
+}
+
+void Form::invalidate(const PixelRect& rect) {
+  if (!native_ || !visible_ || rect.empty()) return;
+  const PixelRect client = pixel_rect();
+  const int x0 = std::max(rect.x, 0);
+  const int y0 = std::max(rect.y, 0);
+  const int x1 = std::min(rect.x + rect.width, client.width);
+  const int y1 = std::min(rect.y + rect.height, client.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  native_->invalidate({x0, y0, x1 - x0, y1 - y0});
+}
+
+void Form::focus(VisualControl* control) {
+  touch();
+  focus_ = control;
+  if (visible_) native_->grab_focus();
+}
+
+VisualControl* Form::control_at(double x, double y) const {
+  for (auto it = visuals_.rbegin(); it != visuals_.rend(); ++it) {
+    VisualControl* c = *it;
+    if (!c->paints() || !c->Visible()) continue;
+    const PixelRect r = c->pixel_rect();
+    if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) return c;
+  }
+  return nullptr;
+}
+
+void Form::paint(cairo_t* cr, const PixelRect& clip) {
+  // Background first, then the visible controls in their stacking order.
+  const Color back = design_.BackColor & 0x80000000u ? 0x00C0C0C0u : design_.BackColor;
+  cairo_save(cr);
+  cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+  cairo_clip(cr);
+  cairo_set_source_rgb(cr, (back & 0xFF) / 255.0, ((back >> 8) & 0xFF) / 255.0,
+                       ((back >> 16) & 0xFF) / 255.0);
+  cairo_paint(cr);
+  for (VisualControl* c : visuals_) {
+    if (!c->paints() || !c->Visible()) continue;
+    const PixelRect r = c->pixel_rect();
+    if (r.x >= clip.x + clip.width || r.y >= clip.y + clip.height || r.x + r.width <= clip.x ||
+        r.y + r.height <= clip.y)
+      continue;
+    c->paint(cr, r);
+  }
+  cairo_restore(cr);
+}
+
+void Form::key_down(int key_code, int shift) {
+  runtime_.dispatch([&] {
+    if (focus_)
+      focus_->on_key_down(key_code, shift);
+    else
+      Form_KeyDown(key_code, shift);
+  });
+}
+
+void Form::mouse_down(int, int, double x, double y) {
+  runtime_.dispatch([&] { pressed_ = control_at(x, y); });
+}
+
+void Form::mouse_up(int, int, double x, double y) {
+  runtime_.dispatch([&] {
+    VisualControl* pressed = std::exchange(pressed_, nullptr);
+    if (pressed && pressed == control_at(x, y)) pressed->on_click();
+  });
+}
+
+void Form::mouse_move(int buttons, int shift, double x, double y) {
+  runtime_.dispatch([&] {
+    if (control_at(x, y)) return;
+    const Screen& screen = runtime_.screen();
+    Form_MouseMove(buttons & 7, shift, static_cast<float>(x * screen.TwipsPerPixelX()),
+                   static_cast<float>(y * screen.TwipsPerPixelY()));
+  });
+}
+
+void Form::close_requested() {
+  runtime_.dispatch([&] { Form_Unload(); });
+}
+
+void Form::Form_Unload() { runtime_.End(); }
+
+}  // namespace toolkit

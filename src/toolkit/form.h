@@ -1,0 +1,110 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/backend.h"
+#include "toolkit/color.h"
+#include "toolkit/control.h"
+#include "toolkit/cursor.h"
+
+namespace toolkit {
+
+class Runtime;
+class PictureBox;
+
+struct FormDesign {
+  Geometry geometry;
+  std::string Caption;
+  Color BackColor = 0x8000000F;
+  WindowStyle style = WindowStyle::FixedDialog;
+};
+
+// A window with named controls. Its load step runs once, at the first touch of
+// the form or of one of its controls, nested inside that access.
+class Form : public WindowHost {
+ public:
+  Form(Runtime& runtime, FormDesign design);
+  ~Form() override;
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  float Left();
+  float Top();
+  float Width();
+  float Height();
+  void Left(float v);
+  void Top(float v);
+  void Width(float v);
+  void Height(float v);
+
+  std::string Caption();
+  void Caption(const std::string& v);
+  Color BackColor();
+  void BackColor(Color v);
+  // 0 the default pointer, 99 the MouseIcon cursor.
+  int MousePointer();
+  void MousePointer(int v);
+  void MouseIcon(const CursorImage& icon);
+
+  void Show();
+  void Hide();
+  bool Visible();
+  std::uintptr_t hWnd();
+  void Refresh();
+  // Keeps the window above all windows that are not topmost.
+  void make_topmost();
+
+  bool loaded() const { return state_ == State::Loaded; }
+  Runtime& runtime() const { return runtime_; }
+
+  // The load guard that every accessor of the form and its controls passes.
+  void touch();
+
+  // Control support.
+  void add_control(Control& control);
+  void invalidate(const PixelRect& rect);
+  void focus(VisualControl* control);
+  VisualControl* focused() const { return focus_; }
+  // The visible painted control under the point, topmost first.
+  VisualControl* control_at(double x, double y) const;
+
+ protected:
+  virtual void Form_Load() {}
+  virtual void Form_KeyDown(int /*KeyCode*/, int /*Shift*/) {}
+  virtual void Form_MouseMove(int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/) {}
+  // The close box: the default ends the program.
+  virtual void Form_Unload();
+
+ private:
+  enum class State { NotLoaded, Loading, Loaded };
+
+  // WindowHost.
+  void paint(cairo_t* cr, const PixelRect& clip) override;
+  void key_down(int key_code, int shift) override;
+  void mouse_down(int button, int shift, double x, double y) override;
+  void mouse_up(int button, int shift, double x, double y) override;
+  void mouse_move(int buttons, int shift, double x, double y) override;
+  void close_requested() override;
+
+  void load();
+  void apply_geometry();
+  void apply_cursor();
+  PixelRect pixel_rect() const;
+
+  Runtime& runtime_;
+  FormDesign design_;
+  State state_ = State::NotLoaded;
+  std::unique_ptr<NativeWindow> native_;
+  std::vector<Control*> controls_;
+  std::vector<VisualControl*> visuals_;
+  VisualControl* focus_ = nullptr;
+  VisualControl* pressed_ = nullptr;
+  bool visible_ = false;
+  int mouse_pointer_ = 0;
+  std::optional<CursorImage> mouse_icon_;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,109 @@
+#include "toolkit/picture_box.h"
+
+#include <cmath>
+
+#include "toolkit/form.h"
+#include "toolkit/runtime.h"
+
+namespace toolkit {
+
+int BitBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int src_x, int src_y,
+           RasterOp op) {
+  if (!dst.box || !src.box) return 0;
+  BitBlt(dst.box->image_for_drawing(), x, y, width, height, src.box->image(), src_x, src_y, op);
+  dst.box->image_changed();
+  return 1;
+}
+
+PictureBox::PictureBox(Form& owner, std::string name, PictureBoxDesign design)
+    : VisualControl(owner, std::move(name), design.geometry, design.Visible),
+      design_(std::move(design)) {}
+
+void PictureBox::form_loaded() { size_changed(); }
+
+void PictureBox::size_changed() {
+  const PixelRect r = pixel_rect();
+  image_.resize(r.width, r.height, design_.BackColor);
+}
+
+void PictureBox::Cls() {
+  touch();
+  image_.fill(design_.BackColor);
+  current_y_ = 0;
+  invalidate();
+}
+
+void PictureBox::Print(std::string_view text) {
+  touch();
+  const double dpi = runtime().screen().text_dpi();
+  current_y_ +=
+      runtime().text().print(image_, 0, current_y_, design_.Font, design_.ForeColor, text, dpi);
+  invalidate();
+}
+
+Color PictureBox::BackColor() const { return touch(), design_.BackColor; }
+void PictureBox::BackColor(Color v) {
+  touch();
+  design_.BackColor = v;
+}
+Color PictureBox::ForeColor() const { return touch(), design_.ForeColor; }
+void PictureBox::ForeColor(Color v) {
+  touch();
+  design_.ForeColor = v;
+}
+
+std::string PictureBox::FontName() const { return touch(), design_.Font.Name; }
+float PictureBox::FontSize() const { return touch(), design_.Font.Size; }
+bool PictureBox::FontBold() const { return touch(), design_.Font.Bold; }
+bool PictureBox::FontItalic() const { return touch(), design_.Font.Italic; }
+void PictureBox::FontName(const std::string& v) { touch(), design_.Font.Name = v; }
+void PictureBox::FontSize(float v) { touch(), design_.Font.Size = v; }
+void PictureBox::FontBold(bool v) { touch(), design_.Font.Bold = v; }
+void PictureBox::FontItalic(bool v) { touch(), design_.Font.Italic = v; }
+
+int PictureBox::ScaleMode() const { return touch(), design_.ScaleMode; }
+void PictureBox::ScaleMode(int v) { touch(), design_.ScaleMode = v; }
+
+float PictureBox::ScaleWidth() const {
+  touch();
+  const float w = Width();
+  return design_.ScaleMode == kScalePixels ? w / runtime().screen().TwipsPerPixelX() : w;
+}
+
+float PictureBox::ScaleHeight() const {
+  touch();
+  const float h = Height();
+  return design_.ScaleMode == kScalePixels ? h / runtime().screen().TwipsPerPixelY() : h;
+}
+
+Hdc PictureBox::hDC() {
+  touch();
+  return Hdc{this};
+}
+
+void PictureBox::SetFocus() {
+  touch();
+  Parent().focus(this);
+}
+
+void PictureBox::paint(cairo_t* cr, const PixelRect& at) const {
+  if (image_.empty()) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, at.x, at.y, std::min(at.width, image_.width()),
+                  std::min(at.height, image_.height()));
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, image_.surface(), at.x, at.y);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void PictureBox::on_key_down(int key_code, int shift) {
+  if (KeyDown) KeyDown(key_code, shift);
+}
+
+void PictureBox::on_click() {
+  if (Click) Click();
+}
+
+}  // namespace toolkit

@@ -1,0 +1,98 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "toolkit/color.h"
+#include "toolkit/control.h"
+#include "toolkit/font.h"
+#include "toolkit/image.h"
+
+namespace toolkit {
+
+class PictureBox;
+
+// A picture box's drawing surface, as pixel copies take it.
+struct Hdc {
+  PictureBox* box = nullptr;
+};
+
+constexpr RasterOp SRCCOPY = RasterOp::SrcCopy;
+constexpr RasterOp SRCAND = RasterOp::SrcAnd;
+
+// Copies between the persistent images of two picture boxes; nothing is copied
+// where source or destination lies outside its image. Returns nonzero.
+int BitBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int src_x, int src_y,
+           RasterOp op);
+
+enum ScaleModes : int { kScaleTwips = 1, kScalePixels = 3 };
+
+struct PictureBoxDesign {
+  Geometry geometry;
+  bool Visible = true;
+  Color BackColor = 0x000000;
+  Color ForeColor = 0xFFFFFF;
+  Font Font;
+  bool AutoSize = false;
+  int ScaleMode = kScaleTwips;
+};
+
+// A borderless picture box with a persistent image that it shows wherever it is
+// placed. The image follows the box's size in pixels.
+class PictureBox : public VisualControl {
+ public:
+  PictureBox(Form& owner, std::string name, PictureBoxDesign design);
+
+  // Fills the image with BackColor; the print position goes to the top left.
+  void Cls();
+  // Draws text at the print position in ForeColor and the box's font; CR LF
+  // starts a new line at the left edge. The print position moves below it.
+  void Print(std::string_view text);
+
+  Color BackColor() const;
+  void BackColor(Color v);
+  Color ForeColor() const;
+  void ForeColor(Color v);
+
+  std::string FontName() const;
+  float FontSize() const;
+  bool FontBold() const;
+  bool FontItalic() const;
+  void FontName(const std::string& v);
+  void FontSize(float v);
+  void FontBold(bool v);
+  void FontItalic(bool v);
+
+  int ScaleMode() const;
+  void ScaleMode(int v);
+  float ScaleWidth() const;
+  float ScaleHeight() const;
+
+  Hdc hDC();
+  void SetFocus();
+
+  std::function<void(int KeyCode, int Shift)> KeyDown;
+  std::function<void()> Click;
+
+  // The persistent image, for painting and for tests.
+  const Image& image() const { return image_; }
+  Image& image_for_drawing() { return image_; }
+  // After the image was drawn into directly.
+  void image_changed() { invalidate(); }
+
+  bool paints() const override { return true; }
+  void paint(cairo_t* cr, const PixelRect& at) const override;
+  void on_key_down(int key_code, int shift) override;
+  void on_click() override;
+
+ protected:
+  void size_changed() override;
+  void form_loaded() override;
+
+ private:
+  PictureBoxDesign design_;
+  Image image_;
+  double current_y_ = 0;  // pixels
+};
+
+}  // namespace toolkit

@@ -1,0 +1,77 @@
+#include "toolkit/runtime.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <system_error>
+
+namespace toolkit {
+
+Runtime::Runtime(Backend& backend, std::filesystem::path program_folder)
+    : backend_(backend), screen_(backend), program_folder_(std::move(program_folder)) {}
+
+int Runtime::start(const std::function<void()>& main) {
+  dispatch(main);
+  if (!ended_ && loaded_forms_ == 0) {
+    ended_ = true;
+    backend_.quit();
+  }
+  if (!ended_) backend_.run();
+  return exit_status_;
+}
+
+void Runtime::DoEvents() {
+  if (ended_) throw ProgramEnded{};
+  backend_.pump();
+  if (ended_) throw ProgramEnded{};
+}
+
+void Runtime::End() {
+  if (!ended_) {
+    ended_ = true;
+    backend_.quit();
+  }
+  throw ProgramEnded{};
+}
+
+void Runtime::MsgBox(const std::string& text) {
+  if (ended_) throw ProgramEnded{};
+  backend_.message_box(text, "sorazumi");
+  if (ended_) throw ProgramEnded{};
+}
+
+std::uintptr_t Runtime::hInstance() const { return static_cast<std::uintptr_t>(::getpid()); }
+
+void Runtime::dispatch(const std::function<void()>& handler) noexcept {
+  if (ended_) return;
+  try {
+    handler();
+  } catch (const ProgramEnded&) {
+    // The program has ended; the backend was told to stop.
+  } catch (const std::exception& e) {
+    fail(e.what());
+  } catch (...) {
+    fail("unknown error");
+  }
+}
+
+void Runtime::fail(const std::string& what) noexcept {
+  std::fprintf(stderr, "sorazumi: %s\n", what.c_str());
+  exit_status_ = 1;
+  if (!ended_) {
+    ended_ = true;
+    backend_.quit();
+  }
+}
+
+void Runtime::form_loaded(Form&) { ++loaded_forms_; }
+
+std::filesystem::path Runtime::ExecutableFolder() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::filesystem::current_path();
+  return exe.parent_path();
+}
+
+}  // namespace toolkit

@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "toolkit/backend.h"
+#include "toolkit/screen.h"
+#include "toolkit/text_engine.h"
+
+namespace toolkit {
+
+class Form;
+
+// Thrown by Runtime::End to unwind the handler that ended the program; the
+// runtime catches it where the event loop called in.
+struct ProgramEnded {};
+
+// The form runtime of one program run: the backend, the text engine, the
+// screen, the program's end.
+class Runtime {
+ public:
+  Runtime(Backend& backend, std::filesystem::path program_folder);
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  Backend& backend() { return backend_; }
+  TextEngine& text() { return text_; }
+  const Screen& screen() const { return screen_; }
+
+  // Runs `main`, then the events, until the program ends. The program also ends
+  // when `main` returns with no form loaded. Returns the exit status.
+  int start(const std::function<void()>& main);
+
+  // Lets pending input and paint events run. If one of them ended the program,
+  // the caller is unwound as well.
+  void DoEvents();
+
+  // Ends the program at once: no further handler or timer tick runs.
+  [[noreturn]] void End();
+  bool ended() const { return ended_; }
+  int exit_status() const { return exit_status_; }
+
+  // A message box with the text and an OK button; returns once it is closed.
+  void MsgBox(const std::string& text);
+
+  // The folder that holds the program file.
+  const std::filesystem::path& AppPath() const { return program_folder_; }
+  std::uintptr_t hInstance() const;
+
+  // Whether a top-level window titled exactly `title` exists, of any program.
+  bool FindWindow(const std::string& title) { return backend_.find_top_level_window(title); }
+
+  // Runs an event handler on behalf of the backend. The end of the program stops
+  // the handler here; any other error is reported and ends the program with a
+  // failure status.
+  void dispatch(const std::function<void()>& handler) noexcept;
+
+  // Loaded forms keep the program alive.
+  void form_loaded(Form& form);
+  int loaded_forms() const { return loaded_forms_; }
+
+  // The folder of the running executable.
+  static std::filesystem::path ExecutableFolder();
+
+ private:
+  void fail(const std::string& what) noexcept;
+
+  Backend& backend_;
+  TextEngine text_;
+  Screen screen_;
+  std::filesystem::path program_folder_;
+  bool ended_ = false;
+  int exit_status_ = 0;
+  int loaded_forms_ = 0;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+#include <string_view>
+
+#include "toolkit/color.h"
+#include "toolkit/font.h"
+#include "toolkit/image.h"
+
+namespace toolkit {
+
+// Size of a block of text in pixels.
+struct TextExtent {
+  int width = 0;   // the longest line
+  int height = 0;  // all lines together
+  bool operator==(const TextExtent&) const = default;
+};
+
+// Lays out and draws text for every backend: fontconfig picks faces, HarfBuzz
+// shapes, Cairo draws. Text is UTF-8; lines are broken at CR LF only. Sizes are
+// in points, turned into pixels at the given resolution (dots per inch).
+//
+// measure() and print() use one layout, so a printed block always fits the
+// measured one. An empty text is one empty line: width 0, one line high.
+class TextEngine {
+ public:
+  TextEngine();
+  ~TextEngine();
+  TextEngine(const TextEngine&) = delete;
+  TextEngine& operator=(const TextEngine&) = delete;
+
+  TextExtent measure(const Font& font, std::string_view text, double dpi);
+
+  // Draws text with its top-left corner at (x, y) in `color`; each line starts
+  // at x. Returns the height of the block drawn, as measure() gives it.
+  int print(Image& image, double x, double y, const Font& font, Color color,
+            std::string_view text, double dpi);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,157 @@
+#include "startup/module1.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/app_fixture.h"
+
+namespace {
+
+using testing_support::App;
+using testing_support::count_files;
+
+struct SwitchCase {
+  const char* arguments;
+  const char* letter;
+};
+
+class SwitchLetter : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(SwitchLetter, IsTheSecondCharacterUpperCased) {
+  EXPECT_EQ(sorazumi::SwitchLetter(GetParam().arguments), GetParam().letter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SwitchLetter,
+    ::testing::Values(SwitchCase{"/s", "S"}, SwitchCase{"/S", "S"}, SwitchCase{"-s", "S"},
+                      SwitchCase{"xs", "S"}, SwitchCase{"/c:1234", "C"}, SwitchCase{"/c", "C"},
+                      SwitchCase{"", ""}, SwitchCase{"s", ""}, SwitchCase{"/p 1234", "P"},
+                      SwitchCase{"/a", "A"}, SwitchCase{"あs", "S"}, SwitchCase{"/ä", "Ä"},
+                      SwitchCase{"\xff", ""}));
+
+TEST(ArgumentText, JoinsTheArgumentsAfterTheProgramName) {
+  const char* argv[] = {"/usr/bin/sorazumi", "/p", "1234"};
+  EXPECT_EQ(sorazumi::ArgumentText(3, argv), "/p 1234");
+  EXPECT_EQ(sorazumi::ArgumentText(1, argv), "");
+}
+
+enum class Outcome { Display, Dialog, Nothing };
+
+struct StartCase {
+  const char* arguments;
+  Outcome outcome;
+};
+
+class Start : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(Start, DoesWhatTheSwitchSays) {
+  App app(GetParam().arguments);
+  app.write_words({"一"});
+  EXPECT_EQ(app.start(), 0);
+  toolkit::HeadlessWindow* display = app.display_window();
+  toolkit::HeadlessWindow* dialog = app.backend.window_titled("設定");
+  switch (GetParam().outcome) {
+    case Outcome::Display: {
+      ASSERT_NE(display, nullptr);
+      EXPECT_FALSE(app.runtime.ended());
+      EXPECT_TRUE(display->visible);
+      EXPECT_EQ(display->geometry, (toolkit::PixelRect{0, 0, 1920, 1080}));
+      EXPECT_TRUE(display->topmost);
+      EXPECT_TRUE(display->custom_cursor);
+      EXPECT_TRUE(display->cursor.invisible());
+      EXPECT_EQ(display->style, toolkit::WindowStyle::Borderless);
+      EXPECT_EQ(app.form().focused(), &app.form().Picture1);
+      EXPECT_EQ(dialog, nullptr);
+      break;
+    }
+    case Outcome::Dialog:
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_FALSE(app.runtime.ended());
+      EXPECT_TRUE(dialog->visible);
+      EXPECT_EQ(display, nullptr);
+      break;
+    case Outcome::Nothing:
+      EXPECT_TRUE(app.runtime.ended());
+      for (const toolkit::HeadlessWindow* w : app.backend.windows()) EXPECT_FALSE(w->ever_visible);
+      break;
+  }
+  EXPECT_EQ(count_files(app.config_root()), 0) << "a start writes nothing";
+  EXPECT_TRUE(app.backend.message_boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, Start,
+    ::testing::Values(StartCase{"/s", Outcome::Display}, StartCase{"/S", Outcome::Display},
+                      StartCase{"-s", Outcome::Display}, StartCase{"xs", Outcome::Display},
+                      StartCase{"/c:1234", Outcome::Dialog}, StartCase{"/c", Outcome::Dialog},
+                      StartCase{"", Outcome::Dialog}, StartCase{"s", Outcome::Dialog},
+                      StartCase{"/p 1234", Outcome::Nothing}, StartCase{"/a", Outcome::Nothing}));
+
+TEST(Start, TheDisplayCoversTheScreenAtItsOwnResolution) {
+  App app("/s", {.width_px = 1280, .height_px = 1024, .dpi_x = 120, .dpi_y = 120});
+  app.write_words({"一"});
+  ASSERT_EQ(app.start(), 0);
+  EXPECT_EQ(app.display_window()->geometry, (toolkit::PixelRect{0, 0, 1280, 1024}));
+  EXPECT_EQ(app.runtime.screen().TwipsPerPixelX(), 12.0f);
+}
+
+struct GuardCase {
+  const char* open_title;
+  const char* arguments;
+};
+
+class SingleInstance : public ::testing::TestWithParam<GuardCase> {};
+
+TEST_P(SingleInstance, AnOpenDisplayOrDialogOfAnyProgramEndsEveryStart) {
+  App app(GetParam().arguments);
+  app.write_words({"一"});
+  app.backend.add_foreign_window(GetParam().open_title);
+  EXPECT_EQ(app.start(), 0);
+  EXPECT_TRUE(app.runtime.ended());
+  EXPECT_TRUE(app.backend.windows().empty()) << "no window was even made";
+  EXPECT_TRUE(app.backend.message_boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, SingleInstance,
+                         ::testing::Values(GuardCase{"設定", "/s"}, GuardCase{"設定", "/c"},
+                                           GuardCase{"設定", ""}, GuardCase{"Sorazumi", "/s"},
+                                           GuardCase{"Sorazumi", "/p"}));
+
+TEST(SingleInstance, OtherTitlesDoNotCount) {
+  App app("/s");
+  app.write_words({"一"});
+  app.backend.add_foreign_window("sorazumi");
+  app.backend.add_foreign_window("設定 - 別のアプリ");
+  EXPECT_EQ(app.start(), 0);
+  EXPECT_FALSE(app.runtime.ended());
+}
+
+TEST(Start, ReadsTheRunWideValuesForEverySwitch) {
+  App app("/p");
+  app.set("provider", "2");
+  app.set("appear", "2");
+  app.set("conti", " 2");
+  app.set("timing", "12abc");
+  ASSERT_EQ(app.start(), 0);
+  EXPECT_EQ(app.module1.Provider_Val, "2");
+  EXPECT_EQ(app.module1.Appear_Val, "2");
+  EXPECT_EQ(app.module1.Conti_Val, " 2");
+  EXPECT_EQ(app.module1.Timing_Val, "12abc");
+  EXPECT_EQ(app.module1.Super_Val, "1");
+  EXPECT_EQ(app.module1.Switch_Char, "P");
+}
+
+TEST(Start, NoWordListWithTheDisplaySwitchShowsTheMessageAndNothingElse) {
+  App app("/s");
+  EXPECT_EQ(app.start(), 0);
+  EXPECT_TRUE(app.runtime.ended());
+  EXPECT_EQ(app.backend.message_boxes(), (std::vector<std::string>{"データファイルがありません"}));
+  for (const toolkit::HeadlessWindow* w : app.backend.windows()) {
+    EXPECT_FALSE(w->ever_visible);
+    EXPECT_FALSE(w->topmost);
+    EXPECT_NE(w->title, "Sorazumi");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "toolkit/form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/headless/headless_backend.h"
+#include "toolkit/label.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/runtime.h"
+#include "toolkit/timer.h"
+
+namespace toolkit {
+namespace {
+
+// A form that records its load step and its input.
+class ProbeForm : public Form {
+ public:
+  explicit ProbeForm(Runtime& rt)
+      : Form(rt, {.geometry = {0, 0, 3000, 3000}, .Caption = "probe", .BackColor = 0x000080,
+                  .style = WindowStyle::Borderless}) {
+    box.Click = [this] { events.push_back("box click"); };
+    box.KeyDown = [this](int key, int) { events.push_back("box key " + std::to_string(key)); };
+  }
+
+  PictureBox box{*this, "box", {.geometry = {150, 150, 300, 300}, .BackColor = 0x00FF00}};
+  Label label{*this, "label", {.Visible = false, .AutoSize = true, .Caption = "x"}};
+  int loads = 0;
+  float left_seen_in_load = -1;
+  std::vector<std::string> events;
+
+ protected:
+  void Form_Load() override {
+    ++loads;
+    // Touching the form and its controls inside the load step does not load again.
+    left_seen_in_load = Left();
+    box.Width(600);
+    events.push_back("load");
+  }
+  void Form_KeyDown(int key, int) override { events.push_back("form key " + std::to_string(key)); }
+  void Form_MouseMove(int button, int, float x, float y) override {
+    events.push_back("form move " + std::to_string(button) + " " + std::to_string(int(x)) + "," +
+                     std::to_string(int(y)));
+  }
+};
+
+class FormTest : public ::testing::Test {
+ protected:
+  HeadlessBackend backend;
+  Runtime runtime{backend, "/nowhere"};
+  ProbeForm form{runtime};
+};
+
+TEST_F(FormTest, LoadsOnceAtTheFirstTouchOfTheFormOrAControl) {
+  EXPECT_EQ(form.loads, 0);
+  EXPECT_TRUE(backend.windows().empty());
+  // The first touch is a control's setter: the load runs before the value lands.
+  form.box.Left(900);
+  EXPECT_EQ(form.loads, 1);
+  EXPECT_EQ(form.box.Left(), 900);
+  EXPECT_EQ(form.box.Width(), 600);  // set by the load step
+  form.Caption("again");
+  form.label.Caption("y");
+  EXPECT_EQ(form.loads, 1);
+  EXPECT_EQ(form.left_seen_in_load, 0);
+  // Loading does not show the window.
+  ASSERT_EQ(backend.windows().size(), 1u);
+  EXPECT_FALSE(backend.windows()[0]->ever_visible);
+}
+
+TEST_F(FormTest, AGetterIsATouchToo) {
+  (void)form.label.Caption();
+  EXPECT_EQ(form.loads, 1);
+}
+
+TEST_F(FormTest, GeometryInTwipsBecomesPixels) {
+  form.Left(1500);
+  form.Top(30);
+  form.Width(14400);
+  form.Height(7200);
+  EXPECT_EQ(backend.windows()[0]->geometry, (PixelRect{100, 2, 960, 480}));
+}
+
+TEST_F(FormTest, InputGoesToTheControlUnderThePointerOrWithTheFocus) {
+  form.Show();
+  HeadlessWindow& w = *backend.windows()[0];
+  // The box covers pixels 10..49 (600 twips wide from the load step) by 10..29.
+  backend.post_move(w, 1, 20, 20);   // over the box: not the form's
+  backend.post_move(w, 1, 100, 5);   // over the form
+  backend.post_click(w, 15, 15);     // press and release on the box
+  backend.post_click(w, 100, 100);   // on the form: no click handler there
+  backend.post_key(w, 65);           // no focus: the form
+  backend.advance(0);
+  form.box.SetFocus();
+  backend.post_key(w, 66);
+  backend.advance(0);
+  EXPECT_EQ(form.events, (std::vector<std::string>{"load", "form move 1 1500,75", "box click",
+                                                   "form key 65", "box key 66"}));
+}
+
+TEST_F(FormTest, AClickNeedsPressAndReleaseOnTheSameControl) {
+  form.Show();
+  HeadlessWindow& w = *backend.windows()[0];
+  backend.post([&] {
+    w.host.mouse_down(1, 0, 15, 15);
+    w.host.mouse_up(1, 0, 100, 100);
+  });
+  backend.advance(0);
+  EXPECT_EQ(form.events, (std::vector<std::string>{"load"}));
+}
+
+TEST_F(FormTest, HiddenControlsTakeNoInputAndPaintNothing) {
+  form.Show();
+  form.box.Visible(false);
+  HeadlessWindow& w = *backend.windows()[0];
+  backend.post_click(w, 15, 15);
+  backend.advance(0);
+  EXPECT_EQ(form.events, (std::vector<std::string>{"load"}));
+  form.Width(1500);
+  form.Height(1500);
+  const Image shot = w.snapshot();
+  EXPECT_EQ(shot.pixel(15, 15), 0x000080u);
+}
+
+TEST_F(FormTest, PaintsBackgroundThenPictureBoxes) {
+  form.Width(1500);
+  form.Height(1500);
+  form.Show();
+  const Image shot = backend.windows()[0]->snapshot();
+  EXPECT_EQ(shot.pixel(5, 5), 0x000080u);
+  EXPECT_EQ(shot.pixel(12, 12), 0x00FF00u);
+}
+
+TEST_F(FormTest, MovingAVisibleBoxRepaintsItsOldAndNewPlaceOnly) {
+  form.Width(15000);
+  form.Height(15000);
+  form.Show();
+  HeadlessWindow& w = *backend.windows()[0];
+  w.invalidated.clear();
+  form.box.Left(1500);
+  EXPECT_EQ(w.invalidated, (std::vector<PixelRect>{{10, 10, 40, 20}, {100, 10, 40, 20}}));
+  w.invalidated.clear();
+  form.box.Left(1500);  // no change, no repaint
+  form.box.Left(99999);  // beyond the window: only the old place
+  EXPECT_EQ(w.invalidated, (std::vector<PixelRect>{{100, 10, 40, 20}}));
+}
+
+}  // namespace
+}  // namespace toolkit
