@@ -27,7 +27,7 @@ toolkit::PictureBoxDesign picture(float left, float top, bool visible, Font font
           .Visible = visible,
           .BackColor = 0x000000,
           .ForeColor = 0xFFFFFF,
-          .Font = std::move(font),
+          .font = std::move(font),
           .AutoSize = false,
           .ScaleMode = scale_mode};
 }
@@ -84,7 +84,7 @@ MainForm::MainForm(Module1& module1)
               .Visible = false,
               .AutoSize = true,
               .ForeColor = 0xFFFFFF,
-              .Font = {.Name = "@ＭＳ Ｐ明朝", .Size = 36}}),
+              .font = {.Name = "@ＭＳ Ｐ明朝", .Size = 36}}),
       Picture1(*this, "Picture1",
                picture(1680, 720, true, {.Name = "@ＭＳ Ｐゴシック", .Size = 60},
                        toolkit::kScaleTwips)),

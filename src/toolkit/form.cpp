@@ -1,6 +1,7 @@
 #include "toolkit/form.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "toolkit/runtime.h"

@@ -12,7 +12,7 @@ struct LabelDesign {
   bool Visible = true;
   bool AutoSize = false;
   Color ForeColor = 0x000000;
-  Font Font;
+  toolkit::Font font;
   std::string Caption;
 };
 

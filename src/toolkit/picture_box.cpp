@@ -37,7 +37,7 @@ void PictureBox::Print(std::string_view text) {
   touch();
   const double dpi = runtime().screen().text_dpi();
   current_y_ +=
-      runtime().text().print(image_, 0, current_y_, design_.Font, design_.ForeColor, text, dpi);
+      runtime().text().print(image_, 0, current_y_, design_.font, design_.ForeColor, text, dpi);
   invalidate();
 }
 
@@ -52,14 +52,14 @@ void PictureBox::ForeColor(Color v) {
   design_.ForeColor = v;
 }
 
-std::string PictureBox::FontName() const { return touch(), design_.Font.Name; }
-float PictureBox::FontSize() const { return touch(), design_.Font.Size; }
-bool PictureBox::FontBold() const { return touch(), design_.Font.Bold; }
-bool PictureBox::FontItalic() const { return touch(), design_.Font.Italic; }
-void PictureBox::FontName(const std::string& v) { touch(), design_.Font.Name = v; }
-void PictureBox::FontSize(float v) { touch(), design_.Font.Size = v; }
-void PictureBox::FontBold(bool v) { touch(), design_.Font.Bold = v; }
-void PictureBox::FontItalic(bool v) { touch(), design_.Font.Italic = v; }
+std::string PictureBox::FontName() const { return touch(), design_.font.Name; }
+float PictureBox::FontSize() const { return touch(), design_.font.Size; }
+bool PictureBox::FontBold() const { return touch(), design_.font.Bold; }
+bool PictureBox::FontItalic() const { return touch(), design_.font.Italic; }
+void PictureBox::FontName(const std::string& v) { touch(), design_.font.Name = v; }
+void PictureBox::FontSize(float v) { touch(), design_.font.Size = v; }
+void PictureBox::FontBold(bool v) { touch(), design_.font.Bold = v; }
+void PictureBox::FontItalic(bool v) { touch(), design_.font.Italic = v; }
 
 int PictureBox::ScaleMode() const { return touch(), design_.ScaleMode; }
 void PictureBox::ScaleMode(int v) { touch(), design_.ScaleMode = v; }

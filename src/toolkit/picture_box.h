@@ -32,7 +32,7 @@ struct PictureBoxDesign {
   bool Visible = true;
   Color BackColor = 0x000000;
   Color ForeColor = 0xFFFFFF;
-  Font Font;
+  toolkit::Font font;
   bool AutoSize = false;
   int ScaleMode = kScaleTwips;
 };

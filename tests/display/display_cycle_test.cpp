@@ -207,7 +207,9 @@ TEST(DisplayLongRun, TenThousandSayingsDoNotGrowMemory) {
   }
   const std::size_t heap_now = mallinfo2().uordblks;
   // Allocators under sanitizers report nothing useful here.
-  if (heap_at_100 > 0) EXPECT_LT(heap_now, heap_at_100 + 256 * 1024);
+  if (heap_at_100 > 0) {
+    EXPECT_LT(heap_now, heap_at_100 + 256 * 1024);
+  }
   EXPECT_EQ(enabled_timer(f), "Timerfadein");
 }
 
