@@ -25,6 +25,7 @@ class DisplayCycle : public ::testing::Test {
  protected:
   void SetUp() override {
     app.write_words({"心→技", "石"});
+    app.set("appear", "2");  // list order: the first drawing shows the first entry
     ASSERT_EQ(app.start(), 0);
     ASSERT_FALSE(app.runtime.ended());
   }

@@ -1,0 +1,33 @@
+// Arbitrary bytes through the word list reader. Whatever it reads must write back and read
+// again to the same entries, unless an entry holds a double quote (which the format cannot
+// carry) or a character from an undecodable byte.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/word_list_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  store::WordListRead read = store::ReadWordListBytes(bytes);
+
+  if (read.complete != read.failure.empty()) __builtin_trap();
+  // Every item but the last ends at a separator byte, so there are at most size + 1.
+  if (read.entries.size() > size) __builtin_trap();
+
+  if (!read.complete || read.entries.size() > store::kMaxWordListEntries) return 0;
+  for (const std::string& entry : read.entries) {
+    if (entry.find('"') != std::string::npos) return 0;
+  }
+  std::string written;
+  try {
+    written = store::EncodeWordList(read.entries);
+  } catch (const store::WordListError&) {
+    return 0;  // U+FFFD from undecodable bytes has no code
+  }
+  store::WordListRead again = store::ReadWordListBytes(written);
+  if (!again.complete || again.entries != read.entries) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,236 @@
+#include "store/word_list_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "store/temp_folder.h"
+
+namespace store {
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::vector<std::string>;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// "a,b" and "心→技": count, then each entry quoted, CR LF after every item.
+const std::string kExampleBytes(
+    "\x32\x0D\x0A\x22\x61\x2C\x62\x22\x0D\x0A\x22\x90\x53\x81\xA8\x8B\x5A\x22\x0D\x0A", 20);
+const Entries kExampleEntries = {"a,b", "心→技"};
+
+class WordListFileTest : public testing::Test {
+ protected:
+  fs::path file() const { return temp_.path() / "Sorazumi"; }
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(temp_.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  store_test::TempFolder temp_;
+};
+
+TEST_F(WordListFileTest, WritesTheExampleByteForByte) {
+  WriteWordList(file(), kExampleEntries);
+  EXPECT_EQ(ReadBytes(file()), kExampleBytes);
+}
+
+TEST_F(WordListFileTest, ReadsTheExample) {
+  WriteBytes(file(), kExampleBytes);
+  WordListRead read = ReadWordList(file());
+  EXPECT_TRUE(read.complete) << read.failure;
+  EXPECT_EQ(read.count_item, "2");
+  EXPECT_EQ(read.entries, kExampleEntries);
+}
+
+TEST_F(WordListFileTest, EmptyListIsTheCountAlone) {
+  WriteWordList(file(), {});
+  EXPECT_EQ(ReadBytes(file()), "0\r\n");
+  WordListRead read = ReadWordList(file());
+  EXPECT_TRUE(read.complete);
+  EXPECT_TRUE(read.entries.empty());
+}
+
+TEST_F(WordListFileTest, EntriesRoundTrip) {
+  const Entries entries = {"a,b",
+                           "  leading",
+                           "trailing  ",
+                           "石の上にも→三年",
+                           "",
+                           "知らぬが仏、言わぬが花",
+                           "「継続は力なり」",
+                           "ｶﾀｶﾅ",
+                           "\\backslash",
+                           "表",
+                           "~tilde",
+                           "①Ⅰⅰ纊",
+                           "\t tab",
+                           ",",
+                           "ソ能表"};
+  WriteWordList(file(), entries);
+  WordListRead read = ReadWordList(file());
+  EXPECT_TRUE(read.complete) << read.failure;
+  EXPECT_EQ(read.count_item, std::to_string(entries.size()));
+  EXPECT_EQ(read.entries, entries);
+}
+
+TEST_F(WordListFileTest, MaximumCountIsWrittenAndMoreIsRefused) {
+  Entries entries(kMaxWordListEntries, "x");
+  WriteWordList(file(), entries);
+  EXPECT_EQ(ReadWordList(file()).entries.size(), kMaxWordListEntries);
+
+  const std::string before = ReadBytes(file());
+  entries.push_back("x");
+  EXPECT_THROW(WriteWordList(file(), entries), WordListError);
+  EXPECT_EQ(ReadBytes(file()), before);
+}
+
+TEST_F(WordListFileTest, QuoteInsideAnEntryIsWrittenUnchangedAndCutsTheEntry) {
+  WriteWordList(file(), {R"(say "hi", then)", "next"});
+  EXPECT_EQ(ReadBytes(file()), "2\r\n\"say \"hi\", then\"\r\n\"next\"\r\n");
+  WordListRead read = ReadWordList(file());
+  // The first entry ends at the inner quote, what follows it up to the comma is dropped, and
+  // the rest of the line is read as a second, unquoted entry.
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(read.entries, (Entries{"say ", "then\""}));
+}
+
+TEST_F(WordListFileTest, UnencodableEntryKeepsTheOldFile) {
+  WriteWordList(file(), kExampleEntries);
+  try {
+    WriteWordList(file(), {"fine", "smile \xF0\x9F\x98\x80"});
+    FAIL() << "no error";
+  } catch (const WordListError& e) {
+    EXPECT_NE(std::string(e.what()).find("U+1F600"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("entry 2"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadBytes(file()), kExampleBytes);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Sorazumi"});
+}
+
+TEST_F(WordListFileTest, MissingFolderIsAnError) {
+  EXPECT_THROW(WriteWordList(temp_.path() / "missing" / "Sorazumi", kExampleEntries),
+               WordListError);
+  EXPECT_TRUE(fs::is_empty(temp_.path()));
+}
+
+TEST_F(WordListFileTest, FailedRenameKeepsTheTargetAndRemovesTheTemporary) {
+  fs::create_directory(file());  // a non-empty folder cannot be replaced by a file
+  WriteBytes(file() / "inside", "x");
+  EXPECT_THROW(WriteWordList(file(), kExampleEntries), WordListError);
+  EXPECT_TRUE(fs::is_directory(file()));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Sorazumi"});
+}
+
+TEST_F(WordListFileTest, NewFileIs0644AndAnOldFileKeepsItsMode) {
+  WriteWordList(file(), kExampleEntries);
+  struct stat st {};
+  ASSERT_EQ(::stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+
+  ASSERT_EQ(::chmod(file().c_str(), 0600), 0);
+  WriteWordList(file(), {"x"});
+  ASSERT_EQ(::stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST_F(WordListFileTest, MissingFileIsIncompleteWithAReason) {
+  WordListRead read = ReadWordList(file());
+  EXPECT_FALSE(read.complete);
+  EXPECT_TRUE(read.entries.empty());
+  EXPECT_TRUE(read.count_item.empty());
+  EXPECT_NE(read.failure.find(file().string()), std::string::npos) << read.failure;
+}
+
+TEST_F(WordListFileTest, UnreadableFileIsIncompleteWithAReason) {
+  fs::create_directory(file());
+  WordListRead read = ReadWordList(file());
+  EXPECT_FALSE(read.complete);
+  EXPECT_TRUE(read.entries.empty());
+  EXPECT_NE(read.failure.find(file().string()), std::string::npos) << read.failure;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  std::string count_item;
+  Entries entries;
+  bool complete;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class WordListReadTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(WordListReadTest, ReadsTheCountedEntries) {
+  const ReadCase& c = GetParam();
+  WordListRead read = ReadWordListBytes(c.bytes);
+  EXPECT_EQ(read.count_item, c.count_item);
+  EXPECT_EQ(read.entries, c.entries);
+  EXPECT_EQ(read.complete, c.complete);
+  EXPECT_EQ(read.failure.empty(), c.complete) << read.failure;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WordListReadTest,
+    testing::Values(
+        ReadCase{"CountThreeWithTwoItems", "3\r\n\"a\"\r\n\"b\"\r\n", "3", {"a", "b"}, false},
+        ReadCase{"CountOneWithTwoItems", "1\r\n\"a\"\r\n\"b\"\r\n", "1", {"a"}, true},
+        ReadCase{"FractionalCount", "2.5\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n", "2.5", {"a", "b"}, true},
+        ReadCase{"ZeroCount", "0\r\n\"a\"\r\n", "0", {}, true},
+        ReadCase{"NegativeCount", "-5\r\n\"a\"\r\n", "-5", {}, true},
+        ReadCase{"TextCount", "many\r\n\"a\"\r\n", "many", {}, true},
+        ReadCase{"QuotedCount", "\"2\"\r\n\"a\"\r\n\"b\"\r\n", "2", {"a", "b"}, true},
+        ReadCase{"CountWithJunk", "2 words\r\n\"a\"\r\n\"b\"\r\n", "2 words", {"a", "b"}, true},
+        ReadCase{"EmptyFile", "", "", {}, false}, ReadCase{"BlanksOnly", "  \t", "", {}, false},
+        ReadCase{"CountWithoutLineEnd", "0", "0", {}, true},
+        ReadCase{"LastItemWithoutLineEnd", "1\r\n\"a\"", "1", {"a"}, true},
+        ReadCase{"UnterminatedQuote", "1\r\n\"a,b\r\nc", "1", {"a,b\r\nc"}, true},
+        ReadCase{"UnterminatedQuoteIsTheLastItem", "2\r\n\"a\r\n", "2", {"a\r\n"}, false},
+        ReadCase{"CommasSeparateUnquotedItems", "3\r\na,b ,  c\r\n", "3", {"a", "b", "c"}, true},
+        ReadCase{"CommasSeparateQuotedItems", "2\r\n\"a\",\"b\"\r\n", "2", {"a", "b"}, true},
+        ReadCase{"JunkAfterClosingQuote", "2\r\n\"a\"junk,\"b\" x\r\n", "2", {"a", "b"}, true},
+        ReadCase{"BlanksBeforeQuote", "1\r\n  \t\"  a \"\r\n", "1", {"  a "}, true},
+        ReadCase{"EmptyLineIsAnEmptyItem", "2\r\n\r\n\"b\"\r\n", "2", {"", "b"}, true},
+        ReadCase{"LoneLineFeeds", "2\n\"a\"\n\"b\"\n", "2", {"a", "b"}, true},
+        ReadCase{"LoneCarriageReturns", "2\r\"a\"\rb\r", "2", {"a", "b"}, true},
+        ReadCase{"LineFeedThenCarriageReturnIsTwoEnds", "2\n\r\"b\"", "2", {"", "b"}, true},
+        ReadCase{"TrailingCommaEndsTheFile", "2\r\na,", "2", {"a"}, false},
+        ReadCase{"EmptyQuotedItem", "1\r\n\"\"\r\n", "1", {""}, true},
+        ReadCase{"TrailByteIsNotADelimiter", "1\r\n\"\x95\x5C\x83\x5C\"\r\n", "1", {"表ソ"}, true},
+        ReadCase{"BadBytesBecomeReplacements", "1\r\n\"\x81\"\r\n", "1", {"\xEF\xBF\xBD"}, true},
+        ReadCase{"Nul", std::string("1\r\n\"a\0b\"\r\n", 10), "1", {std::string("a\0b", 3)}, true}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+TEST(WordListItems, GivesItemsUntilTheEnd) {
+  WordListItems items("x, \"y,z\"\r\n");
+  EXPECT_EQ(items.next(), std::optional<std::string>("x"));
+  EXPECT_EQ(items.next(), std::optional<std::string>("y,z"));
+  EXPECT_EQ(items.next(), std::nullopt);
+  EXPECT_EQ(items.next(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace store
