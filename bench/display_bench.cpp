@@ -15,10 +15,13 @@ using testing_support::App;
 const toolkit::ScreenMetrics k4k{.width_px = 3840, .height_px = 2160, .dpi_x = 96, .dpi_y = 96};
 
 // Runs the drawing tick again and again: each run re-arms Timer1 and steps to it.
-void draw_ticks(benchmark::State& state, const std::string& saying, const char* size) {
+// The sayings take turns, so no tick finds the layout of the one before.
+void draw_ticks(benchmark::State& state, const std::vector<std::string>& sayings,
+                const char* size) {
   App app("/s", k4k);
-  app.write_words({saying});
+  app.write_words(sayings);
   app.set("fontsize", size);
+  app.set("appear", "2");
   if (app.start() != 0 || app.runtime.ended()) {
     state.SkipWithError("the display did not start");
     return;
@@ -37,53 +40,72 @@ void draw_ticks(benchmark::State& state, const std::string& saying, const char* 
 
 void BM_DrawTick_ThreeLines72pt(benchmark::State& state) {
   draw_ticks(state,
-             "花は桜木人は武士、柳は緑花は紅→石の上にも三年、急がば回れ。→知らぬが仏、言わぬが花ー",
+             {"花は桜木人は武士、柳は緑花は紅→石の上にも三年、急がば回れ。→知らぬが仏、言わぬが花ー",
+              "七転び八起き、猿も木から落ちる→雨降って地固まる。塵も積もれば→（山となる）「情けは人の為」"},
              "72");
 }
 BENCHMARK(BM_DrawTick_ThreeLines72pt)->Unit(benchmark::kMillisecond);
 
 void BM_DrawTick_OneLine36pt(benchmark::State& state) {
-  draw_ticks(state, "継続は力なり", "36");
+  draw_ticks(state, {"継続は力なり", "急がば回れ！"}, "36");
 }
 BENCHMARK(BM_DrawTick_OneLine36pt)->Unit(benchmark::kMillisecond);
 
-// The turn of a drawing of about three 72-point lines of 15 characters.
+// The turn of a drawing of about three 72-point lines of 15 characters, between
+// the display window's own picture boxes.
 constexpr int kSrcW = 1440;
-constexpr int kSrcH = 330;
+constexpr int kSrcH = 288;
 
-toolkit::Image noise(int w, int h) {
-  std::mt19937 rng(7);
-  toolkit::Image img(w, h, 0);
-  for (int y = 0; y < h; ++y) {
-    std::uint32_t* row = img.row(y);
-    for (int x = 0; x < w; ++x) row[x] = rng() & 0xFFFFFF;
+struct TurnBoxes {
+  App app{"/s"};
+  bool ready = false;
+  TurnBoxes() {
+    app.write_words({"心"});
+    if (app.start() != 0 || app.runtime.ended()) return;
+    sorazumi::MainForm& f = app.form();
+    const float tx = app.runtime.screen().TwipsPerPixelX();
+    const float ty = app.runtime.screen().TwipsPerPixelY();
+    f.Picture2.Width(kSrcW * tx);
+    f.Picture2.Height(kSrcH * ty);
+    f.Picture1.Width(kSrcH * tx);
+    f.Picture1.Height(kSrcW * ty);
+    std::mt19937 rng(7);
+    toolkit::Image& img = f.Picture2.image_for_drawing();
+    for (int y = 0; y < img.height(); ++y) {
+      std::uint32_t* row = img.row(y);
+      for (int x = 0; x < img.width(); ++x) row[x] = rng() & 0xFFFFFF;
+    }
+    img.changed();
+    ready = true;
   }
-  img.changed();
-  return img;
-}
+};
 
 void BM_QuarterTurn_WholeImage(benchmark::State& state) {
-  const toolkit::Image src = noise(kSrcW, kSrcH);
-  toolkit::Image dst(kSrcH, kSrcW, 0);
+  TurnBoxes boxes;
+  if (!boxes.ready) return state.SkipWithError("the display did not start");
+  sorazumi::MainForm& f = boxes.app.form();
   for (auto _ : state) {
-    sorazumi::QuarterTurnCopy(dst, src, kSrcH, kSrcW, kSrcH);
-    benchmark::DoNotOptimize(dst.row(0));
+    sorazumi::QuarterTurnCopy(f.Picture1.image_for_drawing(), f.Picture2.image(), kSrcH, kSrcW,
+                              kSrcH);
+    f.Picture1.image_changed();
+    benchmark::DoNotOptimize(f.Picture1.image().surface());
   }
 }
 BENCHMARK(BM_QuarterTurn_WholeImage)->Unit(benchmark::kMillisecond);
 
-// The same turn as one 1 x 1 pixel copy a pixel: the baseline.
+// The baseline: the same turn as one 1 x 1 pixel copy between the boxes a pixel.
 void BM_QuarterTurn_PerPixelCopies(benchmark::State& state) {
-  const toolkit::Image src = noise(kSrcW, kSrcH);
-  toolkit::Image dst(kSrcH, kSrcW, 0);
+  TurnBoxes boxes;
+  if (!boxes.ready) return state.SkipWithError("the display did not start");
+  sorazumi::MainForm& f = boxes.app.form();
   const float wd = kSrcH, hd = kSrcW, hs = kSrcH;
   for (auto _ : state) {
     for (float x = 0; x <= wd; x += 1)
       for (float y = 0; y <= hd; y += 1)
-        toolkit::BitBlt(dst, static_cast<int>(x), static_cast<int>(y), 1, 1, src,
-                        static_cast<int>(y), static_cast<int>(std::nearbyint(hs - 1 - x)),
-                        toolkit::RasterOp::SrcCopy);
-    benchmark::DoNotOptimize(dst.row(0));
+        toolkit::BitBlt(f.Picture1.hDC(), static_cast<int>(x), static_cast<int>(y), 1, 1,
+                        f.Picture2.hDC(), static_cast<int>(y),
+                        static_cast<int>(std::nearbyint(hs - 1 - x)), toolkit::SRCCOPY);
+    benchmark::DoNotOptimize(f.Picture1.image().surface());
   }
 }
 BENCHMARK(BM_QuarterTurn_PerPixelCopies)->Unit(benchmark::kMillisecond);

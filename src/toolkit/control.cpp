@@ -16,7 +16,9 @@ void Control::touch() const { owner_.touch(); }
 Runtime& Control::runtime() const { return owner_.runtime(); }
 
 VisualControl::VisualControl(Form& owner, std::string name, Geometry geometry, bool visible)
-    : Control(owner, std::move(name)), geometry_(geometry), visible_(visible) {}
+    : Control(owner, std::move(name)), geometry_(geometry), visible_(visible) {
+  owner.add_visual(*this);
+}
 
 float VisualControl::Left() const { return touch(), geometry_.Left; }
 float VisualControl::Top() const { return touch(), geometry_.Top; }

@@ -12,10 +12,9 @@ Form::Form(Runtime& runtime, FormDesign design) : runtime_(runtime), design_(std
 
 Form::~Form() = default;
 
-void Form::add_control(Control& control) {
-  controls_.push_back(&control);
-  if (auto* visual = dynamic_cast<VisualControl*>(&control)) visuals_.push_back(visual);
-}
+void Form::add_control(Control& control) { controls_.push_back(&control); }
+
+void Form::add_visual(VisualControl& control) { visuals_.push_back(&control); }
 
 void Form::touch() {
   if (state_ == State::NotLoaded) load();

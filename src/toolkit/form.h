@@ -65,6 +65,7 @@ class Form : public WindowHost {
 
   // Control support.
   void add_control(Control& control);
+  void add_visual(VisualControl& control);
   void invalidate(const PixelRect& rect);
   void focus(VisualControl* control);
   VisualControl* focused() const { return focus_; }

@@ -11,6 +11,8 @@ Image::Image(int width, int height, Color fill_color) { resize(width, height, fi
 
 Image::Image(Image&& other) noexcept
     : surface_(std::exchange(other.surface_, nullptr)),
+      uniform_(std::exchange(other.uniform_, std::nullopt)),
+      fill_pending_(std::exchange(other.fill_pending_, false)),
       width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)),
       stride_words_(std::exchange(other.stride_words_, 0)) {}
@@ -19,6 +21,8 @@ Image& Image::operator=(Image&& other) noexcept {
   if (this != &other) {
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = std::exchange(other.surface_, nullptr);
+    uniform_ = std::exchange(other.uniform_, std::nullopt);
+    fill_pending_ = std::exchange(other.fill_pending_, false);
     width_ = std::exchange(other.width_, 0);
     height_ = std::exchange(other.height_, 0);
     stride_words_ = std::exchange(other.stride_words_, 0);
@@ -31,11 +35,28 @@ Image::~Image() {
 }
 
 void Image::flush() const {
-  if (surface_) cairo_surface_flush(surface_);
+  if (!surface_) return;
+  cairo_surface_flush(surface_);
+  write_pending_fill();
+}
+
+void Image::write_pending_fill() const {
+  if (!fill_pending_) return;
+  fill_pending_ = false;
+  auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_));
+  for (int y = 0; y < height_; ++y)
+    std::fill_n(data + static_cast<std::ptrdiff_t>(y) * stride_words_, width_, *uniform_);
+  cairo_surface_mark_dirty(surface_);
+}
+
+cairo_surface_t* Image::surface() const {
+  flush();
+  return surface_;
 }
 
 std::uint32_t* Image::row(int y) {
   flush();
+  uniform_.reset();  // the caller may write
   return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_)) +
          static_cast<std::ptrdiff_t>(y) * stride_words_;
 }
@@ -47,11 +68,14 @@ const std::uint32_t* Image::row(int y) const {
 }
 
 void Image::changed() {
-  if (surface_) cairo_surface_mark_dirty(surface_);
+  if (!surface_) return;
+  uniform_.reset();
+  cairo_surface_mark_dirty(surface_);
 }
 
 Color Image::pixel(int x, int y) const {
   if (!contains(x, y)) return 0;
+  if (uniform_) return FromPixel(*uniform_ & 0xFFFFFFu);
   return FromPixel(row(y)[x] & 0xFFFFFFu);
 }
 
@@ -63,9 +87,8 @@ void Image::set_pixel(int x, int y, Color c) {
 
 void Image::fill(Color c) {
   if (empty()) return;
-  const std::uint32_t p = ToPixel(c);
-  for (int y = 0; y < height_; ++y) std::fill_n(row(y), width_, p);
-  changed();
+  uniform_ = ToPixel(c);
+  fill_pending_ = true;
 }
 
 void Image::resize(int width, int height, Color fill_color) {
@@ -101,6 +124,19 @@ void BitBlt(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, 
                            static_cast<long long>(src.height()) - sy});
   if (x0 >= x1 || y0 >= y1) return;
   const auto n = static_cast<std::size_t>(x1 - x0);
+  if (const auto u = src.uniform_pixel(); u && &dst != &src) {
+    // A uniform source needs no reading: a mask colour or a cleared box.
+    const std::uint32_t value = *u;
+    for (long long yy = y0; yy < y1; ++yy) {
+      std::uint32_t* d = dst.row(static_cast<int>(dy + yy)) + dx + x0;
+      if (op == RasterOp::SrcCopy)
+        std::fill_n(d, n, value);
+      else
+        for (std::size_t k = 0; k < n; ++k) d[k] &= value;
+    }
+    dst.changed();
+    return;
+  }
   const bool same = &dst == &src;
   for (long long i = 0; i < y1 - y0; ++i) {
     // Overlapping copies within one image go bottom-up when moving down.

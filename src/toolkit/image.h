@@ -2,6 +2,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "toolkit/color.h"
 
@@ -25,8 +26,8 @@ class Image {
   bool empty() const { return width_ <= 0 || height_ <= 0; }
   bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
-  // Null for an empty image.
-  cairo_surface_t* surface() const { return surface_; }
+  // Null for an empty image. Pixels are up to date for Cairo to read or draw.
+  cairo_surface_t* surface() const;
 
   // Raw pixels (0x00RRGGBB words). Call changed() after writing through these.
   std::uint32_t* row(int y);
@@ -36,14 +37,21 @@ class Image {
 
   Color pixel(int x, int y) const;
   void set_pixel(int x, int y, Color c);
+  // Fills the whole image. The pixels are written only when something reads
+  // them: a uniform image used as a mask is never written at all.
   void fill(Color c);
+  // The pixel (0x00RRGGBB) of every pixel, while the image is known to be uniform.
+  std::optional<std::uint32_t> uniform_pixel() const { return uniform_; }
 
   // New size; the overlapping top-left part keeps its pixels, new area gets `fill`.
   void resize(int width, int height, Color fill);
 
  private:
   void flush() const;
+  void write_pending_fill() const;
   cairo_surface_t* surface_ = nullptr;
+  std::optional<std::uint32_t> uniform_;
+  mutable bool fill_pending_ = false;
   int width_ = 0;
   int height_ = 0;
   int stride_words_ = 0;

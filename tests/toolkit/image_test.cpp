@@ -68,6 +68,40 @@ TEST(BitBlt, AndCombinesEachChannelBitwise) {
   EXPECT_EQ(dst.pixel(1, 0), 0x004070u);
 }
 
+TEST(BitBlt, AFilledSourceGivesWhatItsPixelsWould) {
+  for (RasterOp op : {RasterOp::SrcCopy, RasterOp::SrcAnd}) {
+    Image uniform(3, 2, 0x5A5A5A);
+    Image written(3, 2, 0x5A5A5A);
+    written.set_pixel(0, 0, 0x5A5A5A);  // same pixels, but no longer known uniform
+    ASSERT_TRUE(uniform.uniform_pixel());
+    ASSERT_FALSE(written.uniform_pixel());
+    Image a = numbered(4, 3);
+    Image b = numbered(4, 3);
+    BitBlt(a, 1, 1, 5, 5, uniform, 0, 0, op);
+    BitBlt(b, 1, 1, 5, 5, written, 0, 0, op);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << "," << y;
+  }
+}
+
+TEST(Image, AFillIsSeenByEveryReaderAndForgottenByEveryWriter) {
+  Image img(4, 4, 0);
+  img.fill(0x010203);
+  EXPECT_EQ(img.pixel(3, 3), 0x010203u);
+  // Cairo reads the filled pixels.
+  EXPECT_EQ(img.row(2)[1] & 0xFFFFFF, ToPixel(0x010203));
+  img.fill(0x0000FF);
+  cairo_t* cr = cairo_create(img.surface());
+  cairo_set_source_rgb(cr, 0, 1, 0);
+  cairo_rectangle(cr, 0, 0, 1, 1);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  img.changed();
+  EXPECT_FALSE(img.uniform_pixel());
+  EXPECT_EQ(img.pixel(0, 0), 0x00FF00u);
+  EXPECT_EQ(img.pixel(1, 1), 0x0000FFu);
+}
+
 TEST(Image, ResizeKeepsTheTopLeftAndFillsTheRest) {
   Image img = numbered(4, 3);
   img.resize(6, 2, 0x123456);

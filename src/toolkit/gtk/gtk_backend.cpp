@@ -1,0 +1,90 @@
+#include "toolkit/gtk/gtk_backend.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include "toolkit/gtk/gtk_native_window.h"
+#include "toolkit/gtk/loop_state.h"
+#include "toolkit/gtk/message_dialog.h"
+#include "toolkit/gtk/timer_queue.h"
+#include "toolkit/gtk/x_error_trap.h"
+#include "toolkit/gtk/x_window_titles.h"
+
+namespace toolkit {
+
+namespace {
+
+constexpr double kDefaultDpi = 96.0;
+
+class GtkBackend : public Backend {
+ public:
+  GtkBackend() : loop_(std::make_shared<gtk::LoopState>()) {}
+  ~GtkBackend() override { timers_.cancel_all(); }
+
+  ScreenMetrics screen() const override {
+    GdkScreen* screen = gdk_screen_get_default();
+    Screen* xscreen = gdk_x11_screen_get_xscreen(screen);
+    ScreenMetrics m;
+    m.width_px = WidthOfScreen(xscreen);
+    m.height_px = HeightOfScreen(xscreen);
+    const double dpi = gdk_screen_get_resolution(screen);
+    m.dpi_x = m.dpi_y = dpi > 0 ? dpi : kDefaultDpi;
+    return m;
+  }
+
+  void run() override {
+    if (loop_->quitting) return;
+    gtk_main();
+  }
+
+  void pump() override {
+    while (!loop_->quitting && gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  }
+
+  void quit() override {
+    if (loop_->quitting) return;
+    loop_->quitting = true;
+    timers_.cancel_all();
+    // Inside a pump or a message box, their loops see the flag; gtk_main needs telling.
+    if (gtk_main_level() > 0) gtk_main_quit();
+  }
+
+  TimerId register_timer(unsigned interval_ms, std::function<void()> tick) override {
+    if (loop_->quitting) interval_ms = 0;  // nothing ticks after quit
+    return timers_.add(interval_ms, std::move(tick));
+  }
+
+  void cancel_timer(TimerId id) override { timers_.cancel(id); }
+
+  std::unique_ptr<NativeWindow> create_window(WindowHost& host, WindowStyle style) override {
+    return std::make_unique<gtk::GtkNativeWindow>(host, style, loop_);
+  }
+
+  void message_box(const std::string& text, const std::string& title) override {
+    gtk::RunMessageDialog(text, title, *loop_);
+  }
+
+  bool find_top_level_window(const std::string& title) override {
+    GdkDisplay* display = gdk_display_get_default();
+    gtk::XErrorTrap trap(display);
+    return gtk::TopLevelWindowWithTitle(GDK_DISPLAY_XDISPLAY(display), title);
+  }
+
+ private:
+  std::shared_ptr<gtk::LoopState> loop_;
+  gtk::TimerQueue timers_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv) {
+  // Window ids, _NET_WM_STATE and XSetInputFocus are X11 calls.
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(&argc, &argv))
+    throw GtkBackendError("cannot open the X display (is DISPLAY set?)");
+  // Geometry is in screen pixels: a GDK window scale would multiply it.
+  gdk_x11_display_set_window_scale(gdk_display_get_default(), 1);
+  return std::make_unique<GtkBackend>();
+}
+
+}  // namespace toolkit

@@ -1,0 +1,267 @@
+#include "toolkit/gtk/gtk_native_window.h"
+
+#include <gdk/gdkx.h>
+
+#include <cmath>
+
+#include "toolkit/gtk/cursor_pixels.h"
+#include "toolkit/gtk/input_codes.h"
+#include "toolkit/gtk/x_error_trap.h"
+#include "toolkit/gtk/x_window_manager.h"
+
+namespace toolkit::gtk {
+
+namespace {
+
+PixelRect OuterPixels(double x1, double y1, double x2, double y2) {
+  const int left = static_cast<int>(std::floor(x1));
+  const int top = static_cast<int>(std::floor(y1));
+  return {left, top, static_cast<int>(std::ceil(x2)) - left, static_cast<int>(std::ceil(y2)) - top};
+}
+
+// The key's value without Shift and the like: virtual keys name keys.
+guint BaseKeyval(const GdkEventKey* event) {
+  guint keyval = 0;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
+  if (gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode,
+                                          static_cast<GdkModifierType>(0), event->group, &keyval,
+                                          nullptr, nullptr, nullptr))
+    return keyval;
+  return event->keyval;
+}
+
+}  // namespace
+
+GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
+                                 std::shared_ptr<const LoopState> loop)
+    : host_(host), loop_(std::move(loop)) {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  area_ = gtk_drawing_area_new();
+  gtk_container_add(GTK_CONTAINER(window_), area_);
+  gtk_widget_show(area_);
+  gtk_widget_set_can_focus(area_, FALSE);
+  gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                   GDK_POINTER_MOTION_MASK);
+  gtk_widget_add_events(window_, GDK_KEY_PRESS_MASK | GDK_STRUCTURE_MASK);
+  // The window's size is what set_geometry() says, not what the user drags.
+  gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
+  if (style == WindowStyle::Borderless) {
+    gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), TRUE);
+    gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_NORMAL);
+  } else {
+    gtk_window_set_decorated(GTK_WINDOW(window_), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_DIALOG);
+  }
+  // Placement is ours alone: never centred or cascaded by GTK.
+  gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_NONE);
+
+  g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(area_, "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(area_, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+  g_signal_connect(area_, "motion-notify-event", G_CALLBACK(OnMotion), this);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window_, "map-event", G_CALLBACK(OnMapEvent), this);
+  g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
+  gtk_widget_realize(window_);
+  if (style == WindowStyle::FixedDialog) {
+    GdkWindow* gdk_window = gtk_widget_get_window(window_);
+    gdk_window_set_functions(gdk_window,
+                             static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+    gdk_window_set_decorations(gdk_window, static_cast<GdkWMDecoration>(
+                                               GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+  }
+}
+
+GtkNativeWindow::~GtkNativeWindow() {
+  g_signal_handlers_disconnect_by_data(area_, this);
+  g_signal_handlers_disconnect_by_data(window_, this);
+  gtk_widget_destroy(window_);
+}
+
+void GtkNativeWindow::set_geometry(const PixelRect& rect) {
+  geometry_ = rect;
+  apply_geometry();
+}
+
+void GtkNativeWindow::apply_geometry() {
+  if (!geometry_) return;
+  const PixelRect& r = *geometry_;
+  const int width = r.width > 0 ? r.width : 1;
+  const int height = r.height > 0 ? r.height : 1;
+  // A non-resizable GtkWindow takes the size its child asks for.
+  gtk_widget_set_size_request(area_, width, height);
+  gtk_window_resize(GTK_WINDOW(window_), width, height);
+  gtk_window_move(GTK_WINDOW(window_), r.x, r.y);
+}
+
+void GtkNativeWindow::set_title(const std::string& title) {
+  gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+}
+
+void GtkNativeWindow::set_visible(bool visible) {
+  if (visible) {
+    gtk_widget_show(window_);
+  } else {
+    gtk_widget_hide(window_);
+  }
+}
+
+void GtkNativeWindow::set_topmost() {
+  topmost_ = true;
+  gtk_window_set_keep_above(GTK_WINDOW(window_), TRUE);
+  apply_topmost();
+}
+
+void GtkNativeWindow::apply_topmost() {
+  if (!topmost_ || !gtk_widget_get_realized(window_)) return;
+  if (window_manager_running()) return;  // GTK asked it for _NET_WM_STATE_ABOVE
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  GdkDisplay* display = gdk_window_get_display(gdk_window);
+  XErrorTrap trap(display);
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  AddNetWmState(xdisplay, GDK_WINDOW_XID(gdk_window), "_NET_WM_STATE_ABOVE");
+  if (mapped()) XRaiseWindow(xdisplay, GDK_WINDOW_XID(gdk_window));
+}
+
+void GtkNativeWindow::set_cursor(const CursorImage* cursor) {
+  cursor_.reset();
+  if (cursor) cursor_ = MakeGdkCursor(gtk_widget_get_display(window_), *cursor);
+  apply_cursor();
+}
+
+void GtkNativeWindow::apply_cursor() {
+  if (!gtk_widget_get_realized(window_)) return;
+  gdk_window_set_cursor(gtk_widget_get_window(window_), cursor_.get());
+  if (gtk_widget_get_realized(area_))
+    gdk_window_set_cursor(gtk_widget_get_window(area_), cursor_.get());
+}
+
+void GtkNativeWindow::grab_focus() {
+  wants_focus_ = true;
+  if (mapped()) apply_focus();
+}
+
+void GtkNativeWindow::apply_focus() {
+  gtk_window_present(GTK_WINDOW(window_));
+  if (window_manager_running()) return;
+  // Without a window manager nobody hands out the focus but us.
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  GdkDisplay* display = gdk_window_get_display(gdk_window);
+  XErrorTrap trap(display);
+  XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window), RevertToParent,
+                 CurrentTime);
+}
+
+void GtkNativeWindow::invalidate(const PixelRect& rect) {
+  if (rect.empty()) return;
+  gtk_widget_queue_draw_area(area_, rect.x, rect.y, rect.width, rect.height);
+}
+
+void GtkNativeWindow::update() {
+  if (!gtk_widget_get_realized(area_)) return;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  // Still paints synchronously on X11; the frame clock has no such call.
+  gdk_window_process_updates(gtk_widget_get_window(area_), TRUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+std::uintptr_t GtkNativeWindow::handle() const {
+  if (!gtk_widget_get_realized(window_)) return 0;
+  return GDK_WINDOW_XID(gtk_widget_get_window(window_));
+}
+
+bool GtkNativeWindow::mapped() const {
+  return gtk_widget_get_mapped(window_) &&
+         (gdk_window_get_state(gtk_widget_get_window(window_)) & GDK_WINDOW_STATE_WITHDRAWN) == 0;
+}
+
+bool GtkNativeWindow::window_manager_running() const {
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  GdkDisplay* display = gdk_window_get_display(gdk_window);
+  XErrorTrap trap(display);
+  return WindowManagerRunning(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window));
+}
+
+gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (!w->live()) return TRUE;
+  // One call for each rectangle GTK repaints: their bounding box would take in
+  // parts that nobody invalidated.
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+  if (list->status == CAIRO_STATUS_SUCCESS) {
+    for (int i = 0; i < list->num_rectangles && w->live(); ++i) {
+      const cairo_rectangle_t& r = list->rectangles[i];
+      const PixelRect clip = OuterPixels(r.x, r.y, r.x + r.width, r.y + r.height);
+      if (clip.empty()) continue;
+      cairo_save(cr);
+      cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+      cairo_clip(cr);
+      w->host_.paint(cr, clip);
+      cairo_restore(cr);
+    }
+  } else {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const PixelRect clip = OuterPixels(x1, y1, x2, y2);
+    if (!clip.empty()) w->host_.paint(cr, clip);
+  }
+  cairo_rectangle_list_destroy(list);
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (w->live())
+    w->host_.key_down(VirtualKeyFromKeyval(BaseKeyval(event)), ShiftFromState(event->state));
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  // GDK adds a 2BUTTON/3BUTTON event after the second and third press: not a press.
+  if (event->type != GDK_BUTTON_PRESS) return TRUE;
+  const int button = ButtonFromGdk(event->button);
+  if (w->live() && button != 0)
+    w->host_.mouse_down(button, ShiftFromState(event->state), event->x, event->y);
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  const int button = ButtonFromGdk(event->button);
+  if (w->live() && button != 0)
+    w->host_.mouse_up(button, ShiftFromState(event->state), event->x, event->y);
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (w->live())
+    w->host_.mouse_move(ButtonsFromState(event->state), ShiftFromState(event->state), event->x,
+                        event->y);
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (w->live()) w->host_.close_requested();
+  return TRUE;  // the form decides; GTK must not destroy the window
+}
+
+gboolean GtkNativeWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  w->apply_cursor();
+  w->apply_topmost();
+  w->apply_geometry();
+  if (w->wants_focus_) w->apply_focus();
+  return FALSE;
+}
+
+void GtkNativeWindow::OnRealize(GtkWidget*, gpointer self) {
+  static_cast<GtkNativeWindow*>(self)->apply_cursor();
+}
+
+}  // namespace toolkit::gtk

@@ -1,0 +1,60 @@
+#pragma once
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <optional>
+
+#include "toolkit/backend.h"
+#include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/loop_state.h"
+
+namespace toolkit::gtk {
+
+// A GtkWindow whose client area is one GtkDrawingArea: the host paints all of
+// it and gets its input.
+class GtkNativeWindow : public NativeWindow {
+ public:
+  GtkNativeWindow(WindowHost& host, WindowStyle style, std::shared_ptr<const LoopState> loop);
+  GtkNativeWindow(const GtkNativeWindow&) = delete;
+  GtkNativeWindow& operator=(const GtkNativeWindow&) = delete;
+  ~GtkNativeWindow() override;
+
+  void set_geometry(const PixelRect& rect) override;
+  void set_title(const std::string& title) override;
+  void set_visible(bool visible) override;
+  void set_topmost() override;
+  void set_cursor(const CursorImage* cursor) override;
+  void grab_focus() override;
+  void invalidate(const PixelRect& rect) override;
+  void update() override;
+  std::uintptr_t handle() const override;
+
+ private:
+  static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean OnMapEvent(GtkWidget*, GdkEvent*, gpointer self);
+  static void OnRealize(GtkWidget*, gpointer self);
+
+  bool live() const { return !loop_->quitting; }
+  bool mapped() const;
+  bool window_manager_running() const;
+  void apply_cursor();
+  void apply_topmost();
+  void apply_focus();
+  void apply_geometry();
+
+  WindowHost& host_;
+  std::shared_ptr<const LoopState> loop_;
+  GtkWidget* window_ = nullptr;  // owned: destroyed with this
+  GtkWidget* area_ = nullptr;    // owned by window_
+  GObjectPtr<GdkCursor> cursor_;
+  std::optional<PixelRect> geometry_;
+  bool topmost_ = false;
+  bool wants_focus_ = false;
+};
+
+}  // namespace toolkit::gtk

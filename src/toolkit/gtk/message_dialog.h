@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "toolkit/gtk/loop_state.h"
+
+namespace toolkit::gtk {
+
+// A modal GtkMessageDialog with an OK button that Return presses, centred on
+// the screen. Runs its own loop until it is closed or the program quits.
+void RunMessageDialog(const std::string& text, const std::string& title, const LoopState& loop);
+
+}  // namespace toolkit::gtk

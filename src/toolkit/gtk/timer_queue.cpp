@@ -1,0 +1,89 @@
+#include "toolkit/gtk/timer_queue.h"
+
+namespace toolkit::gtk {
+
+struct TimerQueue::Timer {
+  std::function<void()> tick;
+  gint64 interval_us = 0;
+  gint64 due_us = 0;  // grid point of the tick that is scheduled next
+  GSource* source = nullptr;
+};
+
+struct TimerQueue::Source {
+  GSource base;
+  TimerQueue* queue;
+  TimerId id;
+};
+
+// No prepare or check: the ready time alone wakes the source.
+const GSourceFuncs TimerQueue::kSourceFuncs = {nullptr, nullptr, &TimerQueue::Dispatch,
+                                               nullptr, nullptr, nullptr};
+
+TimerQueue::~TimerQueue() { cancel_all(); }
+
+TimerId TimerQueue::add(unsigned interval_ms, std::function<void()> tick) {
+  const TimerId id = next_id_++;
+  auto timer = std::make_shared<Timer>();
+  timer->tick = std::move(tick);
+  timer->interval_us = static_cast<gint64>(interval_ms) * 1000;
+  if (interval_ms > 0) {
+    // GLib only reads the table.
+    GSource* source = g_source_new(const_cast<GSourceFuncs*>(&kSourceFuncs), sizeof(Source));
+    auto* s = reinterpret_cast<Source*>(source);
+    s->queue = this;
+    s->id = id;
+    g_source_set_name(source, "sorazumi timer");
+    timer->due_us = g_get_monotonic_time() + timer->interval_us;
+    g_source_set_ready_time(source, timer->due_us);
+    g_source_attach(source, nullptr);
+    timer->source = source;
+  }
+  timers_.emplace(id, std::move(timer));
+  return id;
+}
+
+void TimerQueue::cancel(TimerId id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end()) return;
+  std::shared_ptr<Timer> timer = std::move(it->second);
+  timers_.erase(it);
+  if (timer->source) {
+    g_source_destroy(timer->source);
+    g_source_unref(timer->source);
+    timer->source = nullptr;
+  }
+}
+
+void TimerQueue::cancel_all() {
+  while (!timers_.empty()) cancel(timers_.begin()->first);
+}
+
+gboolean TimerQueue::Dispatch(GSource* source, GSourceFunc, gpointer) {
+  auto* s = reinterpret_cast<Source*>(source);
+  return s->queue->dispatch(s->id) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+
+bool TimerQueue::dispatch(TimerId id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end()) return false;
+  // Held for the call: the tick may cancel its own timer.
+  std::shared_ptr<Timer> timer = it->second;
+  timer->tick();
+  if (!timer->source) return false;  // cancelled meanwhile
+
+  const gint64 now = g_get_monotonic_time();
+  gint64 next = timer->due_us + timer->interval_us;
+  if (next <= now) {
+    // Late by a whole interval or more: one tick now, counted as the last
+    // grid point already passed, so the one after it is back on the grid.
+    next = timer->due_us + (now - timer->due_us) / timer->interval_us * timer->interval_us;
+    timer->due_us = next;
+    g_source_set_ready_time(timer->source, now);
+  } else {
+    timer->due_us = next;
+    g_source_set_ready_time(timer->source, next);
+  }
+  return true;
+}
+
+}  // namespace toolkit::gtk

@@ -1,0 +1,43 @@
+#pragma once
+#include <glib.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "toolkit/backend.h"
+
+namespace toolkit::gtk {
+
+// Repeating timers on the default GLib main context. Each tick is due at
+// previous due + interval on the monotonic clock, so handler time does not add
+// up as drift. A tick that is late by more than one interval is followed by one
+// tick at once, then the timer realigns to its grid (no burst of catch-up ticks).
+// GLib never dispatches a source from inside its own dispatch, so a tick that
+// pumps events does not see its own timer again.
+class TimerQueue {
+ public:
+  TimerQueue() = default;
+  TimerQueue(const TimerQueue&) = delete;
+  TimerQueue& operator=(const TimerQueue&) = delete;
+  ~TimerQueue();
+
+  // Interval 0 gives an id that never fires.
+  TimerId add(unsigned interval_ms, std::function<void()> tick);
+  // Unknown or already cancelled ids are ignored; safe from inside any tick.
+  void cancel(TimerId id);
+  void cancel_all();
+
+ private:
+  struct Timer;
+  struct Source;
+  static gboolean Dispatch(GSource* source, GSourceFunc, gpointer);
+  static const GSourceFuncs kSourceFuncs;
+  bool dispatch(TimerId id);
+
+  std::map<TimerId, std::shared_ptr<Timer>> timers_;
+  TimerId next_id_ = 1;
+};
+
+}  // namespace toolkit::gtk

@@ -1,0 +1,113 @@
+#include "toolkit/text/font_set.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/text/text_error.h"
+#include "toolkit/text/vertical_orientation.h"
+
+namespace toolkit::text {
+namespace {
+
+// Enough for every character of a long run of sayings; past it, start over.
+constexpr std::size_t kMaxCachedChoices = 4096;
+
+double PixelSize(const Font& font, double dpi) {
+  const double px = static_cast<double>(font.Size) * dpi / 72.0;
+  return std::isfinite(px) ? std::clamp(px, 1.0, 4096.0) : 1.0;
+}
+
+}  // namespace
+
+FontSet::FontSet(const FontResolver& resolver, FaceCache& faces, const Font& font, double dpi)
+    : faces_(faces), resolved_(resolver.Resolve(font.Name)), pixel_size_(PixelSize(font, dpi)) {
+  FcPatternPtr pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_FAMILY,
+                     reinterpret_cast<const FcChar8*>(resolved_.family.c_str()));
+  // lang=ja puts Japanese faces before all others in the fallback order.
+  FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, font.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern.get(), FC_SLANT, font.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, pixel_size_);
+  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(resolver.config(), pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  sorted_.reset(FcFontSort(resolver.config(), pattern.get(), FcTrue, nullptr, &result));
+  if (!sorted_ || sorted_->nfont == 0) throw TextError("fontconfig found no font at all");
+
+  for (int i = 0; i < sorted_->nfont; ++i) {
+    FcPattern* match = sorted_->fonts[i];
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) continue;
+    Candidate candidate;
+    candidate.spec.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &candidate.spec.index);
+    candidate.spec.pixel_size = pixel_size_;
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    int slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    // Synthesize only what the face lacks: a real bold or italic face is used as it is.
+    candidate.spec.embolden = font.Bold && weight < FC_WEIGHT_DEMIBOLD;
+    candidate.spec.oblique = font.Italic && slant == FC_SLANT_ROMAN;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
+      candidate.spec.family = reinterpret_cast<const char*>(family);
+    }
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch) {
+      candidate.charset = charset;
+    }
+    candidates_.push_back(std::move(candidate));
+  }
+
+  for (Candidate& candidate : candidates_) {
+    if ((primary_ = Load(candidate))) break;
+  }
+  if (!primary_) throw TextError("no usable face for " + font.Name);
+  line_height_ = std::max(
+      1, static_cast<int>(std::ceil(primary_->ascent() + primary_->descent() - 1e-3)));
+}
+
+SizedFace* FontSet::Load(Candidate& candidate) {
+  if (candidate.face || candidate.unusable) return candidate.face;
+  try {
+    candidate.face = &faces_.Get(candidate.spec);
+  } catch (const TextError&) {
+    // A broken file in the fallback list: the next face takes its characters.
+    candidate.unusable = true;
+  }
+  return candidate.face;
+}
+
+FaceChoice FontSet::Choose(char32_t c) {
+  if (auto it = choices_.find(c); it != choices_.end()) return it->second;
+  if (choices_.size() >= kMaxCachedChoices) choices_.clear();
+
+  FaceChoice choice{primary_, false};
+  for (Candidate& candidate : candidates_) {
+    if (!candidate.charset || !FcCharSetHasChar(candidate.charset, c)) continue;
+    if (SizedFace* face = Load(candidate)) {
+      choice.face = face;
+      break;
+    }
+  }
+  if (vertical()) {
+    switch (VerticalOrientationOf(c)) {
+      case VerticalOrientation::kUpright:
+      case VerticalOrientation::kTransformedUpright:
+        choice.turned = true;
+        break;
+      case VerticalOrientation::kTransformedRotated:
+        choice.turned = choice.face->HasVerticalAlternate(c);
+        break;
+      case VerticalOrientation::kRotated:
+        break;
+    }
+  }
+  choices_.emplace(c, choice);
+  return choice;
+}
+
+}  // namespace toolkit::text

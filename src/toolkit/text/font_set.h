@@ -1,0 +1,62 @@
+#pragma once
+#include <unordered_map>
+#include <vector>
+
+#include "toolkit/font.h"
+#include "toolkit/text/font_resolver.h"
+#include "toolkit/text/handles.h"
+#include "toolkit/text/sized_face.h"
+
+namespace toolkit::text {
+
+// The face a character is drawn with and, in a vertical-writing font, whether
+// it is set top to bottom (turned) or lies on its side along the line.
+struct FaceChoice {
+  SizedFace* face = nullptr;
+  bool turned = false;
+  bool operator==(const FaceChoice&) const = default;
+};
+
+// One font at one resolution: fontconfig's sorted list of faces for it, with
+// Japanese faces first, loaded as characters need them.
+class FontSet {
+ public:
+  // Throws TextError when no face at all can be loaded.
+  FontSet(const FontResolver& resolver, FaceCache& faces, const Font& font, double dpi);
+  FontSet(const FontSet&) = delete;
+  FontSet& operator=(const FontSet&) = delete;
+
+  const ResolvedFace& resolved() const { return resolved_; }
+  bool vertical() const { return resolved_.vertical; }
+  double pixel_size() const { return pixel_size_; }
+
+  // The first face of the list: it gives the line metrics and draws what no
+  // face covers.
+  SizedFace& primary() const { return *primary_; }
+
+  // Line pitch in whole pixels: the primary face's ascent plus descent.
+  int line_height() const { return line_height_; }
+
+  // The first face in the list whose character set holds c, else the primary.
+  FaceChoice Choose(char32_t c);
+
+ private:
+  struct Candidate {
+    FaceSpec spec;
+    const FcCharSet* charset = nullptr;  // owned by sorted_
+    SizedFace* face = nullptr;
+    bool unusable = false;
+  };
+  SizedFace* Load(Candidate& candidate);
+
+  FaceCache& faces_;
+  ResolvedFace resolved_;
+  double pixel_size_ = 0;
+  FcFontSetPtr sorted_;
+  std::vector<Candidate> candidates_;
+  SizedFace* primary_ = nullptr;
+  int line_height_ = 1;
+  std::unordered_map<char32_t, FaceChoice> choices_;
+};
+
+}  // namespace toolkit::text

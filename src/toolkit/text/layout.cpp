@@ -1,0 +1,212 @@
+#include "toolkit/text/layout.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "toolkit/text/itemize.h"
+
+namespace toolkit::text {
+namespace {
+
+constexpr double kUnit = SizedFace::kUnitsPerPixel;
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (;;) {
+    const std::size_t end = text.find("\r\n");
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 2);
+  }
+  return lines;
+}
+
+// Code points of a line; malformed UTF-8 becomes U+FFFD and control
+// characters (a lone CR or LF, tabs) draw nothing.
+std::u32string Decode(std::string_view line) {
+  std::u32string out;
+  out.reserve(line.size());
+  const auto* s = reinterpret_cast<const uint8_t*>(line.data());
+  const auto length = static_cast<int32_t>(line.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 c = 0;
+    U8_NEXT_OR_FFFD(s, i, length, c);
+    if (u_charType(c) == U_CONTROL_CHAR) continue;
+    out.push_back(static_cast<char32_t>(c));
+  }
+  return out;
+}
+
+// Horizontal span of ink, in pixels of the block.
+struct Span {
+  double left = std::numeric_limits<double>::infinity();
+  double right = -std::numeric_limits<double>::infinity();
+  void Add(double a, double b) {
+    left = std::min({left, a, b});
+    right = std::max({right, a, b});
+  }
+};
+
+// Adds the ink of one glyph with its origin at x to the span: its outline box,
+// grown by what emboldening adds, through the face's turn and shear.
+void AddInk(const SizedFace& face, hb_codepoint_t glyph, bool turned, double x, Span& span) {
+  hb_glyph_extents_t extents{};
+  if (!hb_font_get_glyph_extents(face.hb_font(), glyph, &extents)) return;
+  if (extents.width == 0 || extents.height == 0) return;
+  const double reach = face.embolden_reach();
+  // Cairo's glyph space: y points down.
+  const double left = extents.x_bearing / kUnit - reach;
+  const double right = (extents.x_bearing + extents.width) / kUnit + reach;
+  const double top = -extents.y_bearing / kUnit - reach;
+  const double bottom = -(extents.y_bearing + extents.height) / kUnit + reach;
+  const cairo_matrix_t shape = face.shape(turned);
+  for (double gx : {left, right}) {
+    for (double gy : {top, bottom}) {
+      double dx = gx;
+      double dy = gy;
+      cairo_matrix_transform_distance(&shape, &dx, &dy);
+      span.Add(x + dx, x + dx);
+    }
+  }
+}
+
+// Where the baseline of a line lies: the face's ascent-plus-descent box is
+// centred in the line box, the rounding's spare pixels split above and below.
+double Baseline(const FontSet& fonts, double top) {
+  const SizedFace& primary = fonts.primary();
+  return top + (fonts.line_height() - primary.ascent() - primary.descent()) / 2 +
+         primary.ascent();
+}
+
+struct LineResult {
+  double advance = 0;  // pen position at the end of the line
+  Span ink;
+};
+
+LineResult LayOutLine(FontSet& fonts, std::u32string_view line, double top, hb_buffer_t* buffer,
+                      std::vector<GlyphRun>& runs) {
+  LineResult result;
+  const double baseline = Baseline(fonts, top);
+  // Turned glyphs hang from their vertical origin on the line's centre line.
+  const double centre = top + fonts.line_height() / 2.0;
+  hb_language_t japanese = hb_language_from_string("ja", -1);
+
+  double pen = 0;  // along the line, in pixels
+  for (const Item& item : Itemize(line, fonts)) {
+    SizedFace& face = *item.choice.face;
+    const bool turned = item.choice.turned;
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(line.data()),
+                        static_cast<int>(line.size()), static_cast<unsigned>(item.start),
+                        static_cast<int>(item.length));
+    hb_direction_t direction = HB_DIRECTION_TTB;
+    if (!turned) {
+      direction = hb_script_get_horizontal_direction(item.script);
+      if (direction == HB_DIRECTION_INVALID) direction = HB_DIRECTION_LTR;
+    }
+    hb_buffer_set_direction(buffer, direction);
+    hb_buffer_set_script(buffer, item.script);
+    hb_buffer_set_language(buffer, japanese);
+    hb_shape(face.hb_font(), buffer, nullptr, 0);
+
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    GlyphRun run{&face, turned, {}};
+    run.glyphs.reserve(count);
+    double across = 0;  // a turned run's pen across the line (x of the vertical layout)
+    for (unsigned i = 0; i < count; ++i) {
+      double x = 0;
+      double y = 0;
+      // Whole pixels: Cairo puts image glyphs on whole pixels anyway, and the
+      // ink measured here is then the ink drawn.
+      if (turned) {
+        x = std::round(pen - pos[i].y_offset / kUnit);
+        y = std::round(centre - across - pos[i].x_offset / kUnit);
+        pen -= pos[i].y_advance / kUnit;
+        across += pos[i].x_advance / kUnit;
+      } else {
+        x = std::round(pen + pos[i].x_offset / kUnit);
+        y = std::round(baseline - pos[i].y_offset / kUnit);
+        pen += pos[i].x_advance / kUnit;
+      }
+      AddInk(face, info[i].codepoint, turned, x, result.ink);
+      run.glyphs.push_back(cairo_glyph_t{info[i].codepoint, x, y});
+    }
+    if (!run.glyphs.empty()) {
+      if (!runs.empty() && runs.back().face == run.face && runs.back().turned == run.turned) {
+        runs.back().glyphs.insert(runs.back().glyphs.end(), run.glyphs.begin(), run.glyphs.end());
+      } else {
+        runs.push_back(std::move(run));
+      }
+    }
+  }
+  result.advance = pen;
+  return result;
+}
+
+// A stroke `offset` pixels above the baseline, kept inside the line box.
+Stroke MakeStroke(double width, double line_top, int line_height, double baseline, double offset,
+                  double size) {
+  const double height = std::clamp(std::round(size), 1.0, static_cast<double>(line_height));
+  const double y = std::clamp(std::round(baseline - offset), line_top,
+                              line_top + line_height - height);
+  return Stroke{0, y, width, height};
+}
+
+}  // namespace
+
+Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations,
+              hb_buffer_t* buffer) {
+  Layout layout;
+  layout.line_height = fonts.line_height();
+  const SizedFace& primary = fonts.primary();
+  double right = 0;
+  double left = 0;
+  int line_count = 0;
+  std::vector<double> advances;
+  for (std::string_view line : SplitLines(text)) {
+    const double top = static_cast<double>(line_count) * layout.line_height;
+    const LineResult result = LayOutLine(fonts, Decode(line), top, buffer, layout.runs);
+    right = std::max({right, result.advance, result.ink.right});
+    left = std::min(left, result.ink.left);
+    advances.push_back(result.advance);
+    ++line_count;
+  }
+
+  // Ink left of the start (a leaning italic, a negative bearing) moves every
+  // line right by the same amount, so the lines still start together.
+  const double shift = std::ceil(-left);
+  if (shift > 0) {
+    for (GlyphRun& run : layout.runs) {
+      for (cairo_glyph_t& glyph : run.glyphs) glyph.x += shift;
+    }
+  }
+
+  for (int i = 0; i < line_count; ++i) {
+    const double width = std::round(advances[static_cast<std::size_t>(i)]);
+    if (width <= 0) continue;
+    const double top = static_cast<double>(i) * layout.line_height;
+    const double baseline = Baseline(fonts, top);
+    if (decorations.underline) {
+      layout.strokes.push_back(MakeStroke(width, top, layout.line_height, baseline,
+                                          primary.underline_offset(), primary.underline_size()));
+    }
+    if (decorations.strikeout) {
+      layout.strokes.push_back(MakeStroke(width, top, layout.line_height, baseline,
+                                          primary.strikeout_offset(), primary.strikeout_size()));
+    }
+  }
+  for (Stroke& stroke : layout.strokes) stroke.x += shift;
+
+  layout.extent.width = static_cast<int>(std::ceil(right + shift - 1e-6));
+  layout.extent.height = line_count * layout.line_height;
+  return layout;
+}
+
+}  // namespace toolkit::text

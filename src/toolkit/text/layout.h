@@ -1,0 +1,50 @@
+#pragma once
+#include <cairo.h>
+#include <hb.h>
+
+#include <string_view>
+#include <vector>
+
+#include "toolkit/text/font_set.h"
+#include "toolkit/text_engine.h"
+
+namespace toolkit::text {
+
+// Glyphs of one face in one orientation, placed in pixels relative to the
+// block's top-left corner.
+struct GlyphRun {
+  const SizedFace* face = nullptr;
+  bool turned = false;
+  std::vector<cairo_glyph_t> glyphs;
+};
+
+// An underline or a strike-out stroke.
+struct Stroke {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+
+// A block of text shaped and placed, ready to measure and draw.
+struct Layout {
+  std::vector<GlyphRun> runs;
+  std::vector<Stroke> strokes;
+  TextExtent extent;
+  int line_height = 0;
+};
+
+struct Decorations {
+  bool underline = false;
+  bool strikeout = false;
+};
+
+// Lays out UTF-8 text (lines broken at CR LF) in the font set. Every line starts
+// at the block's left edge, moved right only as far as ink that overhangs to
+// the left needs. Horizontal faces shape left to right; vertical-writing faces
+// set turned items top to bottom, each turned a quarter turn counter-clockwise,
+// and centre the others on the line. `buffer` is scratch space.
+Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations,
+              hb_buffer_t* buffer);
+
+}  // namespace toolkit::text

@@ -1,0 +1,155 @@
+#include "toolkit/text/sized_face.h"
+
+#include <hb-ot.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/text/text_error.h"
+
+namespace toolkit::text {
+namespace {
+
+CairoScaledFontPtr MakeScaledFont(cairo_font_face_t* face, const cairo_matrix_t& font_matrix) {
+  cairo_matrix_t ctm;
+  cairo_matrix_init_identity(&ctm);
+  CairoFontOptionsPtr options(cairo_font_options_create());
+  // Unhinted outlines keep the ink where the HarfBuzz metrics put it, turned or not.
+  cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  CairoScaledFontPtr font(cairo_scaled_font_create(face, &font_matrix, &ctm, options.get()));
+  if (cairo_scaled_font_status(font.get()) != CAIRO_STATUS_SUCCESS) {
+    throw TextError("Cairo cannot scale the font");
+  }
+  return font;
+}
+
+double Metric(hb_font_t* font, hb_ot_metrics_tag_t tag, double fallback) {
+  hb_position_t value = 0;
+  if (!hb_ot_metrics_get_position(font, tag, &value)) return fallback;
+  return value / SizedFace::kUnitsPerPixel;
+}
+
+}  // namespace
+
+SizedFace::SizedFace(hb_face_t* face, const FaceSpec& spec) : spec_(spec) {
+  font_.reset(hb_font_create(face));
+  hb_ot_font_set_funcs(font_.get());
+  const int scale = static_cast<int>(std::lround(spec.pixel_size * kUnitsPerPixel));
+  hb_font_set_scale(font_.get(), scale, scale);
+  if (const int instance = spec.index >> 16; instance > 0) {
+    hb_font_set_var_named_instance(font_.get(), static_cast<unsigned>(instance - 1));
+  }
+
+  // The larger of the typographic and the clipping (Windows) metrics: the
+  // clipping ones hold every glyph, and they are the pitch Windows uses.
+  hb_font_extents_t extents{};
+  hb_font_get_h_extents(font_.get(), &extents);
+  ascent_ = std::max(extents.ascender / kUnitsPerPixel,
+                     Metric(font_.get(), HB_OT_METRICS_TAG_HORIZONTAL_CLIPPING_ASCENT, 0));
+  descent_ = std::max(-extents.descender / kUnitsPerPixel,
+                      Metric(font_.get(), HB_OT_METRICS_TAG_HORIZONTAL_CLIPPING_DESCENT, 0));
+  if (ascent_ + descent_ <= 0) {
+    ascent_ = spec.pixel_size * 0.88;
+    descent_ = spec.pixel_size * 0.12;
+  }
+  underline_offset_ = Metric(font_.get(), HB_OT_METRICS_TAG_UNDERLINE_OFFSET, -descent_ / 2);
+  underline_size_ = Metric(font_.get(), HB_OT_METRICS_TAG_UNDERLINE_SIZE, spec.pixel_size / 20);
+  strikeout_offset_ = Metric(font_.get(), HB_OT_METRICS_TAG_STRIKEOUT_OFFSET, ascent_ / 3);
+  strikeout_size_ = Metric(font_.get(), HB_OT_METRICS_TAG_STRIKEOUT_SIZE, underline_size_);
+
+  // cairo-ft opens the file itself; the pattern pins the rendering options so
+  // that nothing from the user's fontconfig set-up changes the ink.
+  FcPatternPtr pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_FILE,
+                     reinterpret_cast<const FcChar8*>(spec.file.c_str()));
+  FcPatternAddInteger(pattern.get(), FC_INDEX, spec.index);
+  FcPatternAddBool(pattern.get(), FC_ANTIALIAS, FcTrue);
+  FcPatternAddBool(pattern.get(), FC_HINTING, FcFalse);
+  FcPatternAddInteger(pattern.get(), FC_HINT_STYLE, FC_HINT_NONE);
+  FcPatternAddBool(pattern.get(), FC_EMBOLDEN, spec.embolden ? FcTrue : FcFalse);
+  cairo_face_.reset(cairo_ft_font_face_create_for_pattern(pattern.get()));
+  if (cairo_font_face_status(cairo_face_.get()) != CAIRO_STATUS_SUCCESS) {
+    throw TextError("Cairo cannot open " + spec.file);
+  }
+
+  // Glyph shapes in Cairo's glyph space (pointing down), scaled to the size.
+  cairo_matrix_t upright = shape(false);
+  cairo_matrix_scale(&upright, spec.pixel_size, spec.pixel_size);
+  cairo_matrix_t turned = shape(true);
+  cairo_matrix_scale(&turned, spec.pixel_size, spec.pixel_size);
+  upright_ = MakeScaledFont(cairo_face_.get(), upright);
+  turned_ = MakeScaledFont(cairo_face_.get(), turned);
+
+  probe_.reset(hb_buffer_create());
+  if (!hb_buffer_allocation_successful(probe_.get())) throw TextError("HarfBuzz is out of memory");
+}
+
+cairo_matrix_t SizedFace::shape(bool turned) const {
+  // The oblique shear leans the tops to the right along the line, turned
+  // glyphs too: it follows the turn.
+  cairo_matrix_t shear;
+  cairo_matrix_init(&shear, 1, 0, -slant(), 1, 0, 0);  // (x, y) -> (x - slant y, y)
+  if (!turned) return shear;
+  cairo_matrix_t quarter_ccw;
+  cairo_matrix_init(&quarter_ccw, 0, -1, 1, 0, 0, 0);  // (x, y) -> (y, -x)
+  cairo_matrix_t m;
+  cairo_matrix_multiply(&m, &quarter_ccw, &shear);
+  return m;
+}
+
+hb_codepoint_t SizedFace::NominalGlyph(char32_t c) const {
+  hb_codepoint_t glyph = 0;
+  if (!hb_font_get_nominal_glyph(font_.get(), c, &glyph)) return 0;
+  return glyph;
+}
+
+hb_codepoint_t SizedFace::ShapeAlone(char32_t c, hb_direction_t direction) {
+  hb_buffer_t* buffer = probe_.get();
+  hb_buffer_clear_contents(buffer);
+  const uint32_t text = c;
+  hb_buffer_add_utf32(buffer, &text, 1, 0, 1);
+  hb_buffer_set_direction(buffer, direction);
+  hb_buffer_set_script(buffer, HB_SCRIPT_HAN);
+  hb_buffer_set_language(buffer, hb_language_from_string("ja", -1));
+  hb_shape(font_.get(), buffer, nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+  return count == 1 ? info[0].codepoint : 0;
+}
+
+bool SizedFace::HasVerticalAlternate(char32_t c) {
+  if (auto it = vertical_alternates_.find(c); it != vertical_alternates_.end()) return it->second;
+  const hb_codepoint_t horizontal = ShapeAlone(c, HB_DIRECTION_LTR);
+  const hb_codepoint_t vertical = ShapeAlone(c, HB_DIRECTION_TTB);
+  const bool alternate = horizontal != 0 && vertical != 0 && horizontal != vertical;
+  vertical_alternates_.emplace(c, alternate);
+  return alternate;
+}
+
+SizedFace& FaceCache::Get(const FaceSpec& spec) {
+  SizeKey size_key{spec.file, spec.index, spec.pixel_size, spec.embolden, spec.oblique};
+  if (auto it = sized_.find(size_key); it != sized_.end()) return *it->second;
+
+  FileKey file_key{spec.file, spec.index & 0xFFFF};
+  auto face_it = faces_.find(file_key);
+  if (face_it == faces_.end()) {
+    HbBlobPtr blob(hb_blob_create_from_file_or_fail(spec.file.c_str()));
+    if (!blob) throw TextError("cannot read font file " + spec.file);
+    HbFacePtr face(hb_face_create(blob.get(), static_cast<unsigned>(file_key.second)));
+    if (hb_face_get_glyph_count(face.get()) == 0) {
+      throw TextError("no glyphs in font file " + spec.file);
+    }
+    face_it = faces_.emplace(file_key, std::move(face)).first;
+  }
+  auto sized = std::make_unique<SizedFace>(face_it->second.get(), spec);
+  return *sized_.emplace(std::move(size_key), std::move(sized)).first->second;
+}
+
+void FaceCache::Clear() {
+  sized_.clear();
+  faces_.clear();
+}
+
+}  // namespace toolkit::text

@@ -1,0 +1,101 @@
+#pragma once
+#include <hb.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "toolkit/text/handles.h"
+
+namespace toolkit::text {
+
+// What a face at one size is made of: the font file, the size and the synthetic
+// styles the requested font needs but the face lacks.
+struct FaceSpec {
+  std::string file;
+  int index = 0;  // FC_INDEX: face in the low 16 bits, named instance above
+  double pixel_size = 0;
+  bool embolden = false;
+  bool oblique = false;
+  std::string family;  // for diagnostics only, not part of the identity
+};
+
+// One face at one size, ready to shape (HarfBuzz, OpenType metrics) and to draw
+// (Cairo through cairo-ft). HarfBuzz positions are in 1/64 pixel.
+class SizedFace {
+ public:
+  static constexpr double kUnitsPerPixel = 64.0;
+  static constexpr double kObliqueSlant = 0.2;  // the shear fontconfig uses too
+
+  SizedFace(hb_face_t* face, const FaceSpec& spec);
+  SizedFace(const SizedFace&) = delete;
+  SizedFace& operator=(const SizedFace&) = delete;
+
+  hb_font_t* hb_font() const { return font_.get(); }
+  // Upright: the glyphs as they stand. Turned: a quarter turn counter-clockwise.
+  cairo_scaled_font_t* scaled_font(bool turned) const {
+    return turned ? turned_.get() : upright_.get();
+  }
+
+  // Maps a glyph's outline, in pixels of Cairo's glyph space (y down), to the
+  // image around the glyph's origin: the turn and the oblique shear.
+  cairo_matrix_t shape(bool turned) const;
+
+  const FaceSpec& spec() const { return spec_; }
+  // Line metrics in pixels, both positive: what the face's glyphs may reach.
+  double ascent() const { return ascent_; }
+  double descent() const { return descent_; }
+  double underline_offset() const { return underline_offset_; }  // pixels above the baseline
+  double underline_size() const { return underline_size_; }
+  double strikeout_offset() const { return strikeout_offset_; }
+  double strikeout_size() const { return strikeout_size_; }
+  // How far synthetic emboldening may push ink past the outline, in pixels.
+  double embolden_reach() const { return spec_.embolden ? spec_.pixel_size / 32.0 : 0.0; }
+  double slant() const { return spec_.oblique ? kObliqueSlant : 0.0; }
+
+  // The face's glyph for c through its cmap; 0 (.notdef) when it has none.
+  hb_codepoint_t NominalGlyph(char32_t c) const;
+
+  // Whether shaping c top to bottom substitutes a vertical alternate (the
+  // font's `vert` feature). Cached per character.
+  bool HasVerticalAlternate(char32_t c);
+
+ private:
+  hb_codepoint_t ShapeAlone(char32_t c, hb_direction_t direction);
+
+  // In creation order, so that they are released in reverse.
+  FaceSpec spec_;
+  HbFontPtr font_;
+  CairoFontFacePtr cairo_face_;
+  CairoScaledFontPtr upright_;
+  CairoScaledFontPtr turned_;
+  HbBufferPtr probe_;
+  std::unordered_map<char32_t, bool> vertical_alternates_;
+  double ascent_ = 0;
+  double descent_ = 0;
+  double underline_offset_ = 0;
+  double underline_size_ = 0;
+  double strikeout_offset_ = 0;
+  double strikeout_size_ = 0;
+};
+
+// Faces shared by every font that uses them: font files are mapped once, each
+// size is set up once. References stay valid until Clear().
+class FaceCache {
+ public:
+  // Throws TextError when the file holds no usable face.
+  SizedFace& Get(const FaceSpec& spec);
+  void Clear();
+  std::size_t size() const { return sized_.size(); }
+
+ private:
+  using FileKey = std::pair<std::string, int>;
+  using SizeKey = std::tuple<std::string, int, double, bool, bool>;
+
+  std::map<FileKey, HbFacePtr> faces_;
+  std::map<SizeKey, std::unique_ptr<SizedFace>> sized_;
+};
+
+}  // namespace toolkit::text
