@@ -15,13 +15,13 @@ using testing_support::App;
 const toolkit::ScreenMetrics k4k{.width_px = 3840, .height_px = 2160, .dpi_x = 96, .dpi_y = 96};
 
 // Runs the drawing tick again and again: each run re-arms Timer1 and steps to it.
-// The sayings take turns, so no tick finds the layout of the one before.
+// Random order, the default, among a few sayings: few ticks find the layout of
+// the one before.
 void draw_ticks(benchmark::State& state, const std::vector<std::string>& sayings,
                 const char* size) {
   App app("/s", k4k);
   app.write_words(sayings);
   app.set("fontsize", size);
-  app.set("appear", "2");
   if (app.start() != 0 || app.runtime.ended()) {
     state.SkipWithError("the display did not start");
     return;
@@ -41,13 +41,23 @@ void draw_ticks(benchmark::State& state, const std::vector<std::string>& sayings
 void BM_DrawTick_ThreeLines72pt(benchmark::State& state) {
   draw_ticks(state,
              {"花は桜木人は武士、柳は緑花は紅→石の上にも三年、急がば回れ。→知らぬが仏、言わぬが花ー",
-              "七転び八起き、猿も木から落ちる→雨降って地固まる。塵も積もれば→（山となる）「情けは人の為」"},
+              "七転び八起き、猿も木から落ちる→雨降って地固まる。塵も積もれば→（山となる）「情けは人の為」",
+              "急いては事を仕損じる、急がば回れ→一寸の虫にも五分の魂、ですね→百聞は一見に如かず、百見は"
+              "…",
+              "出る杭は打たれる、良薬は口に苦し→覆水盆に返らず、後悔先に立たず→笑う門には福来たる、です",
+              "郷に入っては郷に従え、案ずるより→産むが易し、明日は明日の風が吹→く。ちりも積もれば山となる",
+              "早起きは三文の徳、時は金なりとも→言う。能ある鷹は爪を隠す、ものだ→弘法にも筆の誤り、猿も木",
+              "犬も歩けば棒に当たる、論より証拠→花より団子、憎まれっ子世に憚る→骨折り損のくたびれ儲け、だ",
+              "二兎を追う者は一兎をも得ず、まあ→千里の道も一歩から、ゆっくりと→可愛い子には旅をさせよ、と"},
              "72");
 }
 BENCHMARK(BM_DrawTick_ThreeLines72pt)->Unit(benchmark::kMillisecond);
 
 void BM_DrawTick_OneLine36pt(benchmark::State& state) {
-  draw_ticks(state, {"継続は力なり", "急がば回れ！"}, "36");
+  draw_ticks(state,
+             {"継続は力なり", "急がば回れ！", "石の上にも三年", "猿も木から落ちる", "花より団子",
+              "塵も積もれば山となる", "七転び八起き", "論より証拠"},
+             "36");
 }
 BENCHMARK(BM_DrawTick_OneLine36pt)->Unit(benchmark::kMillisecond);
 
