@@ -23,10 +23,6 @@ FontResolver::FontResolver() : config_(FcInitLoadConfigAndFonts()) {
   }
 }
 
-bool FontResolver::IsInstalled(std::string_view family) const {
-  return installed_.contains(FoldFaceName(family));
-}
-
 std::string FontResolver::StandIn(bool mincho_kind, std::string_view family) const {
   if (auto it = installed_.find(FoldFaceName(family)); it != installed_.end()) return it->second;
   return mincho_kind ? "serif" : "sans-serif";

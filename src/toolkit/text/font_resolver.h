@@ -25,9 +25,6 @@ class FontResolver {
 
   ResolvedFace Resolve(std::string_view face_name) const;
 
-  // Whether a family of that name (folded, see FoldFaceName) is installed.
-  bool IsInstalled(std::string_view family) const;
-
   FcConfig* config() const { return config_.get(); }
 
  private:

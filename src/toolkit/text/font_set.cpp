@@ -41,19 +41,19 @@ FontSet::FontSet(const FontResolver& resolver, FaceCache& faces, const Font& fon
     FcChar8* file = nullptr;
     if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) continue;
     Candidate candidate;
-    candidate.spec.file = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(match, FC_INDEX, 0, &candidate.spec.index);
-    candidate.spec.pixel_size = pixel_size_;
+    candidate.params.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &candidate.params.index);
+    candidate.params.pixel_size = pixel_size_;
     int weight = FC_WEIGHT_REGULAR;
     FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
     int slant = FC_SLANT_ROMAN;
     FcPatternGetInteger(match, FC_SLANT, 0, &slant);
     // Synthesize only what the face lacks: a real bold or italic face is used as it is.
-    candidate.spec.embolden = font.Bold && weight < FC_WEIGHT_DEMIBOLD;
-    candidate.spec.oblique = font.Italic && slant == FC_SLANT_ROMAN;
+    candidate.params.embolden = font.Bold && weight < FC_WEIGHT_DEMIBOLD;
+    candidate.params.oblique = font.Italic && slant == FC_SLANT_ROMAN;
     FcChar8* family = nullptr;
     if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
-      candidate.spec.family = reinterpret_cast<const char*>(family);
+      candidate.params.family = reinterpret_cast<const char*>(family);
     }
     FcCharSet* charset = nullptr;
     if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch) {
@@ -66,14 +66,14 @@ FontSet::FontSet(const FontResolver& resolver, FaceCache& faces, const Font& fon
     if ((primary_ = Load(candidate))) break;
   }
   if (!primary_) throw TextError("no usable face for " + font.Name);
-  line_height_ = std::max(
-      1, static_cast<int>(std::ceil(primary_->ascent() + primary_->descent() - 1e-3)));
+  line_height_ =
+      std::max(1, static_cast<int>(std::ceil(primary_->ascent() + primary_->descent() - 1e-3)));
 }
 
 SizedFace* FontSet::Load(Candidate& candidate) {
   if (candidate.face || candidate.unusable) return candidate.face;
   try {
-    candidate.face = &faces_.Get(candidate.spec);
+    candidate.face = &faces_.Get(candidate.params);
   } catch (const TextError&) {
     // A broken file in the fallback list: the next face takes its characters.
     candidate.unusable = true;

@@ -42,7 +42,7 @@ class FontSet {
 
  private:
   struct Candidate {
-    FaceSpec spec;
+    FaceParams params;
     const FcCharSet* charset = nullptr;  // owned by sorted_
     SizedFace* face = nullptr;
     bool unusable = false;

@@ -32,7 +32,8 @@ using CairoFontFacePtr =
     std::unique_ptr<cairo_font_face_t, Releaser<cairo_font_face_t, cairo_font_face_destroy>>;
 using CairoScaledFontPtr =
     std::unique_ptr<cairo_scaled_font_t, Releaser<cairo_scaled_font_t, cairo_scaled_font_destroy>>;
-using CairoFontOptionsPtr = std::unique_ptr<cairo_font_options_t,
-                                            Releaser<cairo_font_options_t, cairo_font_options_destroy>>;
+using CairoFontOptionsPtr =
+    std::unique_ptr<cairo_font_options_t,
+                    Releaser<cairo_font_options_t, cairo_font_options_destroy>>;
 
 }  // namespace toolkit::text

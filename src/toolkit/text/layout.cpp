@@ -46,9 +46,9 @@ std::u32string Decode(std::string_view line) {
 struct Span {
   double left = std::numeric_limits<double>::infinity();
   double right = -std::numeric_limits<double>::infinity();
-  void Add(double a, double b) {
-    left = std::min({left, a, b});
-    right = std::max({right, a, b});
+  void Add(double x) {
+    left = std::min(left, x);
+    right = std::max(right, x);
   }
 };
 
@@ -70,7 +70,7 @@ void AddInk(const SizedFace& face, hb_codepoint_t glyph, bool turned, double x, 
       double dx = gx;
       double dy = gy;
       cairo_matrix_transform_distance(&shape, &dx, &dy);
-      span.Add(x + dx, x + dx);
+      span.Add(x + dx);
     }
   }
 }
@@ -79,8 +79,7 @@ void AddInk(const SizedFace& face, hb_codepoint_t glyph, bool turned, double x, 
 // centred in the line box, the rounding's spare pixels split above and below.
 double Baseline(const FontSet& fonts, double top) {
   const SizedFace& primary = fonts.primary();
-  return top + (fonts.line_height() - primary.ascent() - primary.descent()) / 2 +
-         primary.ascent();
+  return top + (fonts.line_height() - primary.ascent() - primary.descent()) / 2 + primary.ascent();
 }
 
 struct LineResult {
@@ -154,15 +153,14 @@ LineResult LayOutLine(FontSet& fonts, std::u32string_view line, double top, hb_b
 Stroke MakeStroke(double width, double line_top, int line_height, double baseline, double offset,
                   double size) {
   const double height = std::clamp(std::round(size), 1.0, static_cast<double>(line_height));
-  const double y = std::clamp(std::round(baseline - offset), line_top,
-                              line_top + line_height - height);
+  const double y =
+      std::clamp(std::round(baseline - offset), line_top, line_top + line_height - height);
   return Stroke{0, y, width, height};
 }
 
 }  // namespace
 
-Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations,
-              hb_buffer_t* buffer) {
+Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations, hb_buffer_t* buffer) {
   Layout layout;
   layout.line_height = fonts.line_height();
   const SizedFace& primary = fonts.primary();

@@ -44,7 +44,6 @@ struct Decorations {
 // the left needs. Horizontal faces shape left to right; vertical-writing faces
 // set turned items top to bottom, each turned a quarter turn counter-clockwise,
 // and centre the others on the line. `buffer` is scratch space.
-Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations,
-              hb_buffer_t* buffer);
+Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations, hb_buffer_t* buffer);
 
 }  // namespace toolkit::text

@@ -33,12 +33,12 @@ double Metric(hb_font_t* font, hb_ot_metrics_tag_t tag, double fallback) {
 
 }  // namespace
 
-SizedFace::SizedFace(hb_face_t* face, const FaceSpec& spec) : spec_(spec) {
+SizedFace::SizedFace(hb_face_t* face, const FaceParams& params) : params_(params) {
   font_.reset(hb_font_create(face));
   hb_ot_font_set_funcs(font_.get());
-  const int scale = static_cast<int>(std::lround(spec.pixel_size * kUnitsPerPixel));
+  const int scale = static_cast<int>(std::lround(params.pixel_size * kUnitsPerPixel));
   hb_font_set_scale(font_.get(), scale, scale);
-  if (const int instance = spec.index >> 16; instance > 0) {
+  if (const int instance = params.index >> 16; instance > 0) {
     hb_font_set_var_named_instance(font_.get(), static_cast<unsigned>(instance - 1));
   }
 
@@ -51,34 +51,33 @@ SizedFace::SizedFace(hb_face_t* face, const FaceSpec& spec) : spec_(spec) {
   descent_ = std::max(-extents.descender / kUnitsPerPixel,
                       Metric(font_.get(), HB_OT_METRICS_TAG_HORIZONTAL_CLIPPING_DESCENT, 0));
   if (ascent_ + descent_ <= 0) {
-    ascent_ = spec.pixel_size * 0.88;
-    descent_ = spec.pixel_size * 0.12;
+    ascent_ = params.pixel_size * 0.88;
+    descent_ = params.pixel_size * 0.12;
   }
   underline_offset_ = Metric(font_.get(), HB_OT_METRICS_TAG_UNDERLINE_OFFSET, -descent_ / 2);
-  underline_size_ = Metric(font_.get(), HB_OT_METRICS_TAG_UNDERLINE_SIZE, spec.pixel_size / 20);
+  underline_size_ = Metric(font_.get(), HB_OT_METRICS_TAG_UNDERLINE_SIZE, params.pixel_size / 20);
   strikeout_offset_ = Metric(font_.get(), HB_OT_METRICS_TAG_STRIKEOUT_OFFSET, ascent_ / 3);
   strikeout_size_ = Metric(font_.get(), HB_OT_METRICS_TAG_STRIKEOUT_SIZE, underline_size_);
 
   // cairo-ft opens the file itself; the pattern pins the rendering options so
   // that nothing from the user's fontconfig set-up changes the ink.
   FcPatternPtr pattern(FcPatternCreate());
-  FcPatternAddString(pattern.get(), FC_FILE,
-                     reinterpret_cast<const FcChar8*>(spec.file.c_str()));
-  FcPatternAddInteger(pattern.get(), FC_INDEX, spec.index);
+  FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(params.file.c_str()));
+  FcPatternAddInteger(pattern.get(), FC_INDEX, params.index);
   FcPatternAddBool(pattern.get(), FC_ANTIALIAS, FcTrue);
   FcPatternAddBool(pattern.get(), FC_HINTING, FcFalse);
   FcPatternAddInteger(pattern.get(), FC_HINT_STYLE, FC_HINT_NONE);
-  FcPatternAddBool(pattern.get(), FC_EMBOLDEN, spec.embolden ? FcTrue : FcFalse);
+  FcPatternAddBool(pattern.get(), FC_EMBOLDEN, params.embolden ? FcTrue : FcFalse);
   cairo_face_.reset(cairo_ft_font_face_create_for_pattern(pattern.get()));
   if (cairo_font_face_status(cairo_face_.get()) != CAIRO_STATUS_SUCCESS) {
-    throw TextError("Cairo cannot open " + spec.file);
+    throw TextError("Cairo cannot open " + params.file);
   }
 
   // Glyph shapes in Cairo's glyph space (pointing down), scaled to the size.
   cairo_matrix_t upright = shape(false);
-  cairo_matrix_scale(&upright, spec.pixel_size, spec.pixel_size);
+  cairo_matrix_scale(&upright, params.pixel_size, params.pixel_size);
   cairo_matrix_t turned = shape(true);
-  cairo_matrix_scale(&turned, spec.pixel_size, spec.pixel_size);
+  cairo_matrix_scale(&turned, params.pixel_size, params.pixel_size);
   upright_ = MakeScaledFont(cairo_face_.get(), upright);
   turned_ = MakeScaledFont(cairo_face_.get(), turned);
 
@@ -128,22 +127,22 @@ bool SizedFace::HasVerticalAlternate(char32_t c) {
   return alternate;
 }
 
-SizedFace& FaceCache::Get(const FaceSpec& spec) {
-  SizeKey size_key{spec.file, spec.index, spec.pixel_size, spec.embolden, spec.oblique};
+SizedFace& FaceCache::Get(const FaceParams& params) {
+  SizeKey size_key{params.file, params.index, params.pixel_size, params.embolden, params.oblique};
   if (auto it = sized_.find(size_key); it != sized_.end()) return *it->second;
 
-  FileKey file_key{spec.file, spec.index & 0xFFFF};
+  FileKey file_key{params.file, params.index & 0xFFFF};
   auto face_it = faces_.find(file_key);
   if (face_it == faces_.end()) {
-    HbBlobPtr blob(hb_blob_create_from_file_or_fail(spec.file.c_str()));
-    if (!blob) throw TextError("cannot read font file " + spec.file);
+    HbBlobPtr blob(hb_blob_create_from_file_or_fail(params.file.c_str()));
+    if (!blob) throw TextError("cannot read font file " + params.file);
     HbFacePtr face(hb_face_create(blob.get(), static_cast<unsigned>(file_key.second)));
     if (hb_face_get_glyph_count(face.get()) == 0) {
-      throw TextError("no glyphs in font file " + spec.file);
+      throw TextError("no glyphs in font file " + params.file);
     }
     face_it = faces_.emplace(file_key, std::move(face)).first;
   }
-  auto sized = std::make_unique<SizedFace>(face_it->second.get(), spec);
+  auto sized = std::make_unique<SizedFace>(face_it->second.get(), params);
   return *sized_.emplace(std::move(size_key), std::move(sized)).first->second;
 }
 

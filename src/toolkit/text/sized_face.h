@@ -13,7 +13,7 @@ namespace toolkit::text {
 
 // What a face at one size is made of: the font file, the size and the synthetic
 // styles the requested font needs but the face lacks.
-struct FaceSpec {
+struct FaceParams {
   std::string file;
   int index = 0;  // FC_INDEX: face in the low 16 bits, named instance above
   double pixel_size = 0;
@@ -29,7 +29,7 @@ class SizedFace {
   static constexpr double kUnitsPerPixel = 64.0;
   static constexpr double kObliqueSlant = 0.2;  // the shear fontconfig uses too
 
-  SizedFace(hb_face_t* face, const FaceSpec& spec);
+  SizedFace(hb_face_t* face, const FaceParams& params);
   SizedFace(const SizedFace&) = delete;
   SizedFace& operator=(const SizedFace&) = delete;
 
@@ -43,7 +43,7 @@ class SizedFace {
   // image around the glyph's origin: the turn and the oblique shear.
   cairo_matrix_t shape(bool turned) const;
 
-  const FaceSpec& spec() const { return spec_; }
+  const FaceParams& params() const { return params_; }
   // Line metrics in pixels, both positive: what the face's glyphs may reach.
   double ascent() const { return ascent_; }
   double descent() const { return descent_; }
@@ -52,8 +52,8 @@ class SizedFace {
   double strikeout_offset() const { return strikeout_offset_; }
   double strikeout_size() const { return strikeout_size_; }
   // How far synthetic emboldening may push ink past the outline, in pixels.
-  double embolden_reach() const { return spec_.embolden ? spec_.pixel_size / 32.0 : 0.0; }
-  double slant() const { return spec_.oblique ? kObliqueSlant : 0.0; }
+  double embolden_reach() const { return params_.embolden ? params_.pixel_size / 32.0 : 0.0; }
+  double slant() const { return params_.oblique ? kObliqueSlant : 0.0; }
 
   // The face's glyph for c through its cmap; 0 (.notdef) when it has none.
   hb_codepoint_t NominalGlyph(char32_t c) const;
@@ -66,7 +66,7 @@ class SizedFace {
   hb_codepoint_t ShapeAlone(char32_t c, hb_direction_t direction);
 
   // In creation order, so that they are released in reverse.
-  FaceSpec spec_;
+  FaceParams params_;
   HbFontPtr font_;
   CairoFontFacePtr cairo_face_;
   CairoScaledFontPtr upright_;
@@ -86,9 +86,8 @@ class SizedFace {
 class FaceCache {
  public:
   // Throws TextError when the file holds no usable face.
-  SizedFace& Get(const FaceSpec& spec);
+  SizedFace& Get(const FaceParams& params);
   void Clear();
-  std::size_t size() const { return sized_.size(); }
 
  private:
   using FileKey = std::pair<std::string, int>;
