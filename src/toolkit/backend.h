@@ -29,7 +29,7 @@ struct PixelRect {
 // Mouse buttons as the handlers see them.
 enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 // Shift state bits.
-enum ShiftMask : int { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
+enum ShiftState : int { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
 
 // What a backend window calls back into: the form behind it. Coordinates are
 // pixels within the window's client area. The backend calls these from its

@@ -45,7 +45,8 @@ GObjectPtr<GdkCursor> MakeGdkCursor(GdkDisplay* display, const CursorImage& imag
   unsigned char* data = cairo_image_surface_get_data(surface.get());
   const int stride = cairo_image_surface_get_stride(surface.get());
   for (int y = 0; y < image.height; ++y)
-    std::memcpy(data + static_cast<std::size_t>(y) * stride, &pixels[static_cast<std::size_t>(y) * image.width],
+    std::memcpy(data + static_cast<std::size_t>(y) * stride,
+                &pixels[static_cast<std::size_t>(y) * image.width],
                 static_cast<std::size_t>(image.width) * sizeof(std::uint32_t));
   cairo_surface_mark_dirty(surface.get());
   return GObjectPtr<GdkCursor>(

@@ -38,6 +38,7 @@ class GtkBackend : public Backend {
   }
 
   void pump() override {
+    gtk::TimerQueue::PumpScope scope(timers_);
     while (!loop_->quitting && gtk_events_pending()) gtk_main_iteration_do(FALSE);
   }
 

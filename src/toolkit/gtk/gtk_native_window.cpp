@@ -40,8 +40,8 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
   gtk_container_add(GTK_CONTAINER(window_), area_);
   gtk_widget_show(area_);
   gtk_widget_set_can_focus(area_, FALSE);
-  gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                   GDK_POINTER_MOTION_MASK);
+  gtk_widget_add_events(area_,
+                        GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
   gtk_widget_add_events(window_, GDK_KEY_PRESS_MASK | GDK_STRUCTURE_MASK);
   // The window's size is what set_geometry() says, not what the user drags.
   gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
@@ -54,8 +54,11 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
     gtk_window_set_decorated(GTK_WINDOW(window_), TRUE);
     gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_DIALOG);
   }
-  // Placement is ours alone: never centred or cascaded by GTK.
+  // Placement is ours alone: never centred or cascaded by GTK. Static gravity
+  // makes the position that of the client area, whatever frame a window
+  // manager adds around it.
   gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_NONE);
+  gtk_window_set_gravity(GTK_WINDOW(window_), GDK_GRAVITY_STATIC);
 
   g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(area_, "button-press-event", G_CALLBACK(OnButtonPress), this);
@@ -70,12 +73,14 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
     GdkWindow* gdk_window = gtk_widget_get_window(window_);
     gdk_window_set_functions(gdk_window,
                              static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
-    gdk_window_set_decorations(gdk_window, static_cast<GdkWMDecoration>(
-                                               GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+    gdk_window_set_decorations(
+        gdk_window,
+        static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
   }
 }
 
 GtkNativeWindow::~GtkNativeWindow() {
+  if (visibility_idle_ != 0) g_source_remove(visibility_idle_);
   g_signal_handlers_disconnect_by_data(area_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_widget_destroy(window_);
@@ -101,12 +106,23 @@ void GtkNativeWindow::set_title(const std::string& title) {
   gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
 }
 
+// Shown and hidden once the caller returns to the loop, in the last state
+// asked: a hide and show in one go would otherwise race a window manager
+// still releasing the window, which then stays unmapped.
 void GtkNativeWindow::set_visible(bool visible) {
-  if (visible) {
-    gtk_widget_show(window_);
-  } else {
-    gtk_widget_hide(window_);
-  }
+  wants_visible_ = visible;
+  if (visibility_idle_ == 0)
+    visibility_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, &ApplyVisibility, this, nullptr);
+}
+
+gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  w->visibility_idle_ = 0;
+  if (w->wants_visible_)
+    gtk_widget_show(w->window_);
+  else
+    gtk_widget_hide(w->window_);
+  return G_SOURCE_REMOVE;
 }
 
 void GtkNativeWindow::set_topmost() {
@@ -256,7 +272,8 @@ gboolean GtkNativeWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
   w->apply_cursor();
   w->apply_topmost();
   w->apply_geometry();
-  if (w->wants_focus_) w->apply_focus();
+  // A window manager gives a new window the focus; without one, so do we.
+  if (w->wants_focus_ || !w->window_manager_running()) w->apply_focus();
   return FALSE;
 }
 

@@ -38,6 +38,7 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnMapEvent(GtkWidget*, GdkEvent*, gpointer self);
   static void OnRealize(GtkWidget*, gpointer self);
+  static gboolean ApplyVisibility(gpointer self);
 
   bool live() const { return !loop_->quitting; }
   bool mapped() const;
@@ -55,6 +56,8 @@ class GtkNativeWindow : public NativeWindow {
   std::optional<PixelRect> geometry_;
   bool topmost_ = false;
   bool wants_focus_ = false;
+  bool wants_visible_ = false;
+  guint visibility_idle_ = 0;  // pending show or hide
 };
 
 }  // namespace toolkit::gtk

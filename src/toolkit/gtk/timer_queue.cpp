@@ -7,6 +7,7 @@ struct TimerQueue::Timer {
   gint64 interval_us = 0;
   gint64 due_us = 0;  // grid point of the tick that is scheduled next
   GSource* source = nullptr;
+  std::uint64_t ticked_in_pump = 0;
 };
 
 struct TimerQueue::Source {
@@ -14,6 +15,12 @@ struct TimerQueue::Source {
   TimerQueue* queue;
   TimerId id;
 };
+
+namespace {
+// How long a timer that already ticked in the running pump waits: long enough
+// for the pump to find nothing pending and return.
+constexpr gint64 kDeferUs = 1000;
+}  // namespace
 
 // No prepare or check: the ready time alone wakes the source.
 const GSourceFuncs TimerQueue::kSourceFuncs = {nullptr, nullptr, &TimerQueue::Dispatch,
@@ -68,6 +75,12 @@ bool TimerQueue::dispatch(TimerId id) {
   if (it == timers_.end()) return false;
   // Held for the call: the tick may cancel its own timer.
   std::shared_ptr<Timer> timer = it->second;
+  if (pump_ != 0 && timer->ticked_in_pump == pump_) {
+    // Already ticked in this pump: wait for it to end, keeping the grid.
+    g_source_set_ready_time(timer->source, g_get_monotonic_time() + kDeferUs);
+    return true;
+  }
+  timer->ticked_in_pump = pump_;
   timer->tick();
   if (!timer->source) return false;  // cancelled meanwhile
 

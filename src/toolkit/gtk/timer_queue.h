@@ -15,9 +15,26 @@ namespace toolkit::gtk {
 // up as drift. A tick that is late by more than one interval is followed by one
 // tick at once, then the timer realigns to its grid (no burst of catch-up ticks).
 // GLib never dispatches a source from inside its own dispatch, so a tick that
-// pumps events does not see its own timer again.
+// pumps events does not see its own timer again. Within one pump each timer
+// ticks at most once: a timer slower than its interval is always due, and the
+// pump would never return.
 class TimerQueue {
  public:
+  // While it lives, the events handled belong to one pump.
+  class PumpScope {
+   public:
+    explicit PumpScope(TimerQueue& queue) : queue_(queue), outer_(queue.pump_) {
+      queue_.pump_ = ++queue_.last_pump_;
+    }
+    PumpScope(const PumpScope&) = delete;
+    PumpScope& operator=(const PumpScope&) = delete;
+    ~PumpScope() { queue_.pump_ = outer_; }
+
+   private:
+    TimerQueue& queue_;
+    std::uint64_t outer_;
+  };
+
   TimerQueue() = default;
   TimerQueue(const TimerQueue&) = delete;
   TimerQueue& operator=(const TimerQueue&) = delete;
@@ -38,6 +55,8 @@ class TimerQueue {
 
   std::map<TimerId, std::shared_ptr<Timer>> timers_;
   TimerId next_id_ = 1;
+  std::uint64_t pump_ = 0;  // the pump now running; 0 outside any
+  std::uint64_t last_pump_ = 0;
 };
 
 }  // namespace toolkit::gtk

@@ -30,8 +30,8 @@ std::string NetWmName(Display* display, Window window) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* raw = nullptr;
-  if (XGetWindowProperty(display, window, net_wm_name, 0, LONG_MAX / 4, False, utf8, &type,
-                         &format, &count, &after, &raw) != Success)
+  if (XGetWindowProperty(display, window, net_wm_name, 0, LONG_MAX / 4, False, utf8, &type, &format,
+                         &count, &after, &raw) != Success)
     return {};
   XPtr<unsigned char> data(raw);
   if (type != utf8 || format != 8 || !data) return {};
@@ -85,8 +85,7 @@ std::vector<Window> Children(Display* display, Window window) {
 }
 
 // Client windows reparented below a root child by a window manager.
-bool FramedClientWithTitle(Display* display, Window frame, const std::string& title,
-                           int depth) {
+bool FramedClientWithTitle(Display* display, Window frame, const std::string& title, int depth) {
   if (depth > kFrameDepth) return false;
   for (Window child : Children(display, frame)) {
     if (HasWmState(display, child) && HasTitle(display, child, title)) return true;

@@ -1,0 +1,223 @@
+// The saver as a user sees it: sayings fading in and out, and the inputs that
+// end it, on a real X server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "e2e/harness/wait.h"
+#include "e2e_fixture.h"
+#include "store/settings_store.h"
+#include "store/word_list_file.h"
+
+namespace e2e {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kDisplayTitle[] = "Sorazumi";
+
+// The brightest channel value on the screen and where the lit pixels lie.
+struct Light {
+  int brightest = 0;
+  Rect box;  // bounding box of pixels brighter than 16
+};
+
+Light LightOf(const RgbImage& shot) {
+  Light light;
+  int x0 = shot.width, y0 = shot.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const Rgb p = shot.at(x, y);
+      const int v = std::max({p.r, p.g, p.b});
+      light.brightest = std::max(light.brightest, v);
+      if (v > 16) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+    }
+  if (x1 >= 0) light.box = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  return light;
+}
+
+class SaverTest : public ::testing::Test {
+ protected:
+  explicit SaverTest(bool window_manager = true)
+      : t_({.width = 1280, .height = 720, .window_manager = window_manager}) {}
+
+  void write_words(const std::vector<std::string>& words) {
+    store::WriteWordList(t_.program_folder() / "Sorazumi", words);
+  }
+  store::SettingsStore settings() { return store::SettingsStore(t_.environment().config_home()); }
+  void set(const std::string& key, const std::string& value) {
+    settings().SaveSetting("ZUV", "tate", key, value);
+  }
+  std::string get(const std::string& key) {
+    return settings().GetSetting("ZUV", "tate", key, "<missing>");
+  }
+
+  // Starts the saver and waits for its window.
+  std::unique_ptr<Program> start_saver() {
+    auto saver = t_.start({"/s"});
+    started_ = saver->started();
+    EXPECT_TRUE(t_.inspector().wait_viewable(kDisplayTitle, seconds(10)))
+        << t_.mapped_titles() << "\n"
+        << saver->output();
+    return saver;
+  }
+  // Sleeps until `at` after the start.
+  void wait_until(milliseconds at) { std::this_thread::sleep_until(started_ + at); }
+
+  ProgramTest t_;
+  Clock::time_point started_;
+};
+
+TEST_F(SaverTest, ASayingFadesInAtTheCentreHoldsAndFadesOut) {
+  set("timing", "20");  // the first hold lasts two display times: 4 s
+  auto saver = start_saver();
+
+  wait_until(milliseconds(1500));
+  EXPECT_EQ(LightOf(t_.inspector().screenshot()).brightest, 0) << "black before the first saying";
+
+  wait_until(milliseconds(10500));  // about half way in
+  const Light rising = LightOf(t_.inspector().screenshot());
+  EXPECT_GT(rising.brightest, 40);
+  EXPECT_LT(rising.brightest, 215);
+
+  wait_until(milliseconds(20000));  // held at full brightness
+  const RgbImage full = t_.inspector().screenshot();
+  SaveArtifact(full, "saver_full_brightness");
+  const Light held = LightOf(full);
+  EXPECT_EQ(held.brightest, 255);
+  // Centred both ways, to a pixel or two of rounding and glyph margins.
+  const int cx = held.box.x + held.box.width / 2;
+  const int cy = held.box.y + held.box.height / 2;
+  EXPECT_NEAR(cx, 640, 40) << held.box;
+  EXPECT_NEAR(cy, 360, 40) << held.box;
+  EXPECT_GT(held.box.height, held.box.width) << "a column of characters";
+
+  wait_until(milliseconds(30000));  // about half way out
+  const Light falling = LightOf(t_.inspector().screenshot());
+  EXPECT_GT(falling.brightest, 40);
+  EXPECT_LT(falling.brightest, 215);
+
+  wait_until(milliseconds(38800));  // the pause before the next saying
+  EXPECT_EQ(LightOf(t_.inspector().screenshot()).brightest, 0);
+  EXPECT_TRUE(saver->running()) << saver->output();
+}
+
+enum class Gesture { Key, ModifierKey, ClickSaying, ClickElsewhere, Move, Drag, TwoButtonDrag };
+
+struct InputCase {
+  const char* name;
+  Gesture gesture;
+  int button;  // X numbering: 1 left, 2 middle, 3 right
+  bool ends;
+};
+
+class SaverInputTest : public SaverTest, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(SaverInputTest, EndsOnlyOnAKeyAClickOnTheSayingOrADragWithOneButton) {
+  const InputCase& c = GetParam();
+  write_words({"石の上にも→三年"});
+  auto saver = start_saver();
+  wait_until(milliseconds(3600));  // the saying's picture now stands at the centre
+  XInput& in = t_.input();
+  switch (c.gesture) {
+    case Gesture::Key:
+      in.key("a");
+      break;
+    case Gesture::ModifierKey:
+      in.key("Shift_L");
+      break;
+    case Gesture::ClickSaying:
+      in.click(640, 360, c.button);
+      break;
+    case Gesture::ClickElsewhere:
+      in.click(40, 40, c.button);
+      break;
+    case Gesture::Move:
+      in.move(40, 40);
+      in.move(200, 100);
+      in.move(300, 150);
+      break;
+    case Gesture::Drag:
+      in.drag(40, 40, 300, 150, c.button);
+      break;
+    case Gesture::TwoButtonDrag:
+      in.move(40, 40);
+      in.button_down(1);
+      in.button_down(3);
+      in.move(200, 100);
+      in.move(300, 150);
+      in.button_up(3);
+      in.button_up(1);
+      break;
+  }
+  if (c.ends) {
+    EXPECT_TRUE(ExitsWith(*saver, 0, seconds(3)));
+  } else {
+    std::this_thread::sleep_for(milliseconds(1500));
+    EXPECT_TRUE(saver->running()) << saver->output();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, SaverInputTest,
+    ::testing::Values(InputCase{"key", Gesture::Key, 0, true},
+                      InputCase{"shift_alone", Gesture::ModifierKey, 0, true},
+                      InputCase{"click_on_the_saying", Gesture::ClickSaying, 1, true},
+                      InputCase{"click_elsewhere", Gesture::ClickElsewhere, 1, false},
+                      InputCase{"plain_motion", Gesture::Move, 0, false},
+                      InputCase{"left_drag", Gesture::Drag, 1, true},
+                      InputCase{"right_drag", Gesture::Drag, 3, true},
+                      InputCase{"middle_drag", Gesture::Drag, 2, false},
+                      InputCase{"two_button_drag", Gesture::TwoButtonDrag, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct OrderCase {
+  const char* conti;
+  const char* num_after_end;
+};
+
+class SaverListOrderTest : public SaverTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(SaverListOrderTest, WalksTheListAndKeepsOrResetsThePosition) {
+  write_words({"一", "二", "三"});
+  set("appear", "2");
+  set("conti", GetParam().conti);
+  auto saver = start_saver();
+  EXPECT_TRUE(WaitUntil([&] { return get("num") == "1"; }, seconds(2))) << get("num");
+  wait_until(milliseconds(4000));  // after the first drawing
+  EXPECT_EQ(get("num"), "2");
+  t_.input().key("Escape");
+  ASSERT_TRUE(ExitsWith(*saver, 0, seconds(3)));
+  EXPECT_EQ(get("num"), GetParam().num_after_end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conti, SaverListOrderTest,
+                         ::testing::Values(OrderCase{"1", "2"}, OrderCase{"2", "0"}));
+
+TEST_F(SaverTest, AListShorterThanItsCountShowsTheMessageAndNoDisplay) {
+  {
+    std::FILE* f = std::fopen((t_.program_folder() / "Sorazumi").c_str(), "wb");
+    const char bytes[] = "3\r\n\"a\"\r\n\"b\"\r\n";
+    std::fwrite(bytes, 1, sizeof bytes - 1, f);
+    std::fclose(f);
+  }
+  auto saver = t_.start({"/s"});
+  const auto box = t_.inspector().wait_viewable("sorazumi", seconds(10));
+  ASSERT_TRUE(box) << t_.mapped_titles() << "\n" << saver->output();
+  std::this_thread::sleep_for(milliseconds(300));
+  t_.input().key("Return");
+  EXPECT_TRUE(ExitsWith(*saver, 0, seconds(5)));
+  EXPECT_EQ(t_.windows_mapped(kDisplayTitle), 0u) << t_.mapped_titles();
+}
+
+}  // namespace
+}  // namespace e2e

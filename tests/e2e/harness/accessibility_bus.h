@@ -1,0 +1,54 @@
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/harness/subprocess.h"
+#include "e2e/harness/temp_dir.h"
+
+namespace e2e {
+
+class XServer;
+
+// One accessible object as a screen reader sees it.
+struct AccessibleNode {
+  std::string role;  // AT-SPI role name: "label", "push button", ...
+  std::string name;
+  std::string text;  // its Text interface's content, if it has one
+};
+
+// A private session bus with the AT-SPI bus launcher on it, so that GTK
+// programs started with environment() export their widgets, and a reader
+// (python3 with GObject introspection for Atspi) that lists them.
+class AccessibilityBus {
+ public:
+  // Whether python3 with gi and Atspi 2.0, dbus-daemon and at-spi-bus-launcher
+  // are all installed.
+  static bool Available();
+
+  explicit AccessibilityBus(const XServer& server);
+  AccessibilityBus(const AccessibilityBus&) = delete;
+  AccessibilityBus& operator=(const AccessibilityBus&) = delete;
+  ~AccessibilityBus();
+
+  // DBUS_SESSION_BUS_ADDRESS for programs under test and for the reader.
+  std::map<std::string, std::string> environment() const;
+
+  // The accessible tree of the top-level window with this title, flattened;
+  // nullopt when no such window is exported (yet).
+  std::optional<std::vector<AccessibleNode>> window_nodes(const std::string& title) const;
+
+ private:
+  TempDir dir_{"sorazumi-a11y"};
+  std::string display_;
+  std::string address_;
+  std::string python_;  // the interpreter that can load Atspi
+  std::unique_ptr<Subprocess> bus_;
+  std::unique_ptr<Subprocess> launcher_;
+};
+
+}  // namespace e2e

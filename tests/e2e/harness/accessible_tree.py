@@ -1,0 +1,61 @@
+"""Prints the accessible tree of one top-level window, one object a line.
+
+Usage: accessible_tree.py TITLE     (--probe: exit 0 when Atspi can be loaded)
+Lines are ROLE<TAB>NAME<TAB>TEXT, with tabs and newlines in them escaped.
+Exit 0 when the window was found, 1 when not, 77 when Atspi is missing.
+"""
+import sys
+
+try:
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+except (ImportError, ValueError):
+    sys.exit(77)
+
+
+def escape(s):
+    return (s or "").replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
+
+
+def text_of(node):
+    try:
+        text = node.get_text_iface()
+        if text is None:
+            return ""
+        return text.get_text(0, text.get_character_count())
+    except Exception:  # objects may go away while we walk
+        return ""
+
+
+def walk(node, depth=0):
+    if node is None or depth > 40:
+        return
+    try:
+        print("%s\t%s\t%s" % (escape(node.get_role_name()), escape(node.get_name()),
+                              escape(text_of(node))))
+        for i in range(node.get_child_count()):
+            walk(node.get_child_at_index(i), depth + 1)
+    except Exception:
+        return
+
+
+def main():
+    if sys.argv[1:] == ["--probe"]:
+        return 0
+    title = sys.argv[1]
+    desktop = Atspi.get_desktop(0)
+    for a in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(a)
+        if app is None:
+            continue
+        for w in range(app.get_child_count()):
+            window = app.get_child_at_index(w)
+            if window is not None and window.get_name() == title:
+                walk(window)
+                return 0
+    return 1
+
+
+sys.exit(main())

@@ -1,0 +1,314 @@
+// The program as a user starts it: by its command line, on a real X server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "e2e/harness/accessibility_bus.h"
+#include "e2e/harness/subprocess.h"
+#include "e2e/harness/wait.h"
+#include "e2e_fixture.h"
+
+namespace e2e {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr char kDisplayTitle[] = "Sorazumi";
+constexpr char kSettingsTitle[] = "設定";
+
+std::string Join(const std::vector<std::string>& args) {
+  std::string s;
+  for (const auto& a : args) s += (s.empty() ? "" : " ") + a;
+  return s.empty() ? "(no arguments)" : s;
+}
+
+std::string Name(const std::vector<std::string>& args) {
+  std::string s;
+  for (const auto& a : args) {
+    if (!s.empty()) s += "_";
+    for (char c : a) {
+      if (std::isalnum(static_cast<unsigned char>(c)))
+        s += c;
+      else
+        s += c == '/' ? "Slash" : c == '-' ? "Dash" : c == ':' ? "Colon" : "_";
+    }
+  }
+  return s.empty() ? "NoArguments" : s;
+}
+
+struct Screen {
+  const char* name;
+  int width;
+  int height;
+  std::optional<int> dpi;
+  bool window_manager;
+};
+
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+
+XServerOptions Options(const Screen& s) {
+  return {.width = s.width, .height = s.height, .dpi = s.dpi, .window_manager = s.window_manager};
+}
+
+// The screen saver's display, on several screens.
+class SaverDisplayTest : public ::testing::TestWithParam<Screen> {
+ protected:
+  ProgramTest t_{Options(GetParam())};
+};
+
+TEST_P(SaverDisplayTest, CoversTheWholeScreenOnTopWithFocusAndNoPointer) {
+  const Screen& screen = GetParam();
+  auto saver = t_.start({"/s"});
+  auto window = t_.inspector().wait_viewable(kDisplayTitle, seconds(10));
+  ASSERT_TRUE(window) << "no window titled Sorazumi; mapped: " << t_.mapped_titles()
+                      << "\noutput:\n"
+                      << saver->output();
+  const Rect screen_rect{0, 0, screen.width, screen.height};
+  EXPECT_TRUE(
+      WaitUntil([&] { return t_.inspector().geometry(*window) == screen_rect; }, seconds(3)))
+      << t_.inspector().geometry(*window);
+  EXPECT_TRUE(WaitUntil([&] { return t_.inspector().has_state(*window, "_NET_WM_STATE_ABOVE"); },
+                        seconds(3)));
+  EXPECT_TRUE(WaitUntil([&] { return t_.inspector().has_focus(*window); }, seconds(3)))
+      << t_.inspector().describe();
+  EXPECT_TRUE(t_.inspector().cursor_at(screen.width / 2, screen.height / 2).invisible());
+  SaveArtifact(t_.inspector().screenshot(), std::string("saver_") + screen.name);
+
+  std::this_thread::sleep_for(seconds(2));
+  EXPECT_TRUE(saver->running()) << saver->output();
+  EXPECT_EQ(t_.windows_mapped(kDisplayTitle), 1u) << t_.mapped_titles();
+  EXPECT_EQ(t_.inspector().find_viewable(kDisplayTitle).size(), 1u);
+}
+
+const Screen kScreens[] = {
+    {"Full_hd_no_wm", 1920, 1080, std::nullopt, false},
+    {"Full_hd_openbox", 1920, 1080, std::nullopt, true},
+    {"Sxga_no_wm", 1280, 1024, std::nullopt, false},
+    {"Sxga_openbox_dpi120", 1280, 1024, 120, true},
+    {"Full_hd_no_wm_dpi120", 1920, 1080, 120, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, SaverDisplayTest, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every spelling of "run the saver" that the program accepts.
+class SaverArgumentTest : public ::testing::TestWithParam<std::vector<std::string>> {
+ protected:
+  ProgramTest t_;
+};
+
+TEST_P(SaverArgumentTest, StartsTheDisplay) {
+  auto saver = t_.start(GetParam());
+  auto window = t_.inspector().wait_viewable(kDisplayTitle, seconds(10));
+  ASSERT_TRUE(window) << Join(GetParam()) << "; mapped: " << t_.mapped_titles() << "\n"
+                      << saver->output();
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return t_.inspector().geometry(*window) ==
+               Rect{0, 0, t_.server().width(), t_.server().height()};
+      },
+      seconds(3)));
+  EXPECT_TRUE(saver->running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, SaverArgumentTest,
+                         ::testing::Values(std::vector<std::string>{"/s"},
+                                           std::vector<std::string>{"/S"},
+                                           std::vector<std::string>{"-s"},
+                                           std::vector<std::string>{"xs"}),
+                         [](const auto& info) { return Name(info.param); });
+
+// Everything else that is not a preview starts the settings dialog.
+class SettingsStartTest : public ::testing::TestWithParam<std::vector<std::string>> {
+ protected:
+  ProgramTest t_;
+};
+
+TEST_P(SettingsStartTest, ShowsTheSettingsDialogAndKeepsRunning) {
+  auto program = t_.start(GetParam());
+  auto window = t_.inspector().wait_viewable(kSettingsTitle, seconds(10));
+  ASSERT_TRUE(window) << Join(GetParam()) << "; mapped: " << t_.mapped_titles() << "\n"
+                      << program->output();
+  std::this_thread::sleep_for(seconds(2));
+  SaveArtifact(t_.inspector().screenshot(), "settings_" + Name(GetParam()));
+  EXPECT_TRUE(program->running()) << program->output();
+  EXPECT_EQ(t_.windows_mapped(kDisplayTitle), 0u) << t_.mapped_titles();
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, SettingsStartTest,
+                         ::testing::Values(std::vector<std::string>{},
+                                           std::vector<std::string>{"/c"},
+                                           std::vector<std::string>{"/c:1234"},
+                                           std::vector<std::string>{"s"}),
+                         [](const auto& info) { return Name(info.param); });
+
+// Nothing to show: the program ends at once without a window.
+class QuietExitTest : public ::testing::TestWithParam<std::vector<std::string>> {
+ protected:
+  ProgramTest t_;
+};
+
+TEST_P(QuietExitTest, ExitsAtOnceWithoutAWindow) {
+  auto program = t_.start(GetParam());
+  EXPECT_TRUE(ExitsWith(*program, 0, seconds(2))) << Join(GetParam());
+  std::this_thread::sleep_for(milliseconds(200));
+  EXPECT_TRUE(t_.watcher().records().empty()) << t_.mapped_titles();
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, QuietExitTest,
+                         ::testing::Values(std::vector<std::string>{"/p", "1234"},
+                                           std::vector<std::string>{"/a"}),
+                         [](const auto& info) { return Name(info.param); });
+
+// A settings dialog of another program is up: every start gives way to it.
+class SettingsWindowElsewhereTest : public ::testing::TestWithParam<std::vector<std::string>> {
+ protected:
+  void SetUp() override {
+    SubprocessOptions o;
+    // WM_NAME in COMPOUND_TEXT, as older toolkits set it: "設定" in EUC-JP hex.
+    o.argv = {X_TITLE_WINDOW, "ctext", "c0dfc4ea", (dir_.path() / "ready").string()};
+    o.env = CurrentEnvironment();
+    o.env["DISPLAY"] = t_.server().display_name();
+    other_ = std::make_unique<Subprocess>(o);
+    ASSERT_TRUE(
+        WaitUntil([&] { return std::filesystem::exists(dir_.path() / "ready"); }, seconds(5)));
+    ASSERT_TRUE(WaitUntil([&] { return !t_.inspector().find_windows(kSettingsTitle).empty(); },
+                          seconds(5)));
+    other_window_ = t_.inspector().find_windows(kSettingsTitle).front();
+  }
+
+  ProgramTest t_;
+  TempDir dir_;
+  std::unique_ptr<Subprocess> other_;
+  Window other_window_ = 0;
+};
+
+TEST_P(SettingsWindowElsewhereTest, StartExitsAtOnceAndMapsNothing) {
+  auto program = t_.start(GetParam());
+  EXPECT_TRUE(ExitsWith(*program, 0, seconds(2))) << Join(GetParam());
+  std::this_thread::sleep_for(milliseconds(200));
+  for (const MapRecord& r : t_.watcher().records())
+    EXPECT_EQ(r.window, other_window_) << "mapped: " << t_.mapped_titles();
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, SettingsWindowElsewhereTest,
+                         ::testing::Values(std::vector<std::string>{"/s"},
+                                           std::vector<std::string>{"/c"},
+                                           std::vector<std::string>{}),
+                         [](const auto& info) { return Name(info.param); });
+
+TEST(SecondSaverTest, ExitsAtOnceWhileOneRuns) {
+  ProgramTest t;
+  auto first = t.start({"/s"});
+  ASSERT_TRUE(t.inspector().wait_viewable(kDisplayTitle, seconds(10))) << first->output();
+  auto second = t.start({"/s"});
+  EXPECT_TRUE(ExitsWith(*second, 0, seconds(2)));
+  EXPECT_TRUE(first->running());
+  EXPECT_EQ(t.windows_mapped(kDisplayTitle), 1u) << t.mapped_titles();
+}
+
+// The settings folder is written only when the user saves settings.
+class SettingsFolderTest : public ::testing::TestWithParam<std::vector<std::string>> {
+ protected:
+  ProgramTest t_;
+};
+
+TEST_P(SettingsFolderTest, StaysEmpty) {
+  auto program = t_.start(GetParam());
+  ASSERT_TRUE(WaitUntil([&] { return !t_.watcher().records().empty(); }, seconds(10)))
+      << program->output();
+  std::this_thread::sleep_for(seconds(2));
+  program->kill();
+  EXPECT_TRUE(IsEmptyDir(t_.environment().config_home()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, SettingsFolderTest,
+                         ::testing::Values(std::vector<std::string>{"/s"},
+                                           std::vector<std::string>{"/c"}),
+                         [](const auto& info) { return Name(info.param); });
+
+// Without its word list the saver says so, and never shows its display.
+class MissingWordListTest : public ::testing::TestWithParam<bool> {
+ protected:
+  ProgramTest t_{
+      XServerOptions{.width = 1280, .height = 1024, .dpi = {}, .window_manager = GetParam()},
+      InstalledProgram::WordList::kNone};
+};
+
+TEST_P(MissingWordListTest, MessageBoxThenExit) {
+  std::unique_ptr<AccessibilityBus> bus;
+  std::map<std::string, std::string> env;
+  if (AccessibilityBus::Available()) {
+    bus = std::make_unique<AccessibilityBus>(t_.server());
+    env = bus->environment();
+  }
+  auto program = t_.start({"/s"}, env);
+  std::optional<MapRecord> dialog;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (const MapRecord& r : t_.watcher().records())
+          if (!r.titles.empty() && t_.inspector().viewable(r.window)) dialog = r;
+        return dialog.has_value();
+      },
+      seconds(10)))
+      << "no window shown; output:\n"
+      << program->output();
+  const std::string title = dialog->titles.front();
+  SaveArtifact(t_.inspector().screenshot(), "missing_word_list");
+
+  if (bus) {
+    // What a screen reader reads out.
+    bool text_found = false, button_found = false;
+    WaitUntil(
+        [&] {
+          auto nodes = bus->window_nodes(title);
+          if (!nodes) return false;
+          for (const AccessibleNode& n : *nodes) {
+            if (n.name.find("データファイルがありません") != std::string::npos ||
+                n.text.find("データファイルがありません") != std::string::npos)
+              text_found = true;
+            if (n.role == "push button" && !n.name.empty()) button_found = true;
+          }
+          return text_found && button_found;
+        },
+        seconds(10), milliseconds(200));
+    EXPECT_TRUE(text_found) << "the message is not readable through AT-SPI";
+    EXPECT_TRUE(button_found) << "no named button through AT-SPI";
+  } else {
+    // The dialog is still checked by its window and by Return closing it.
+    std::cerr << "note: AT-SPI unavailable (python3-gi, gir1.2-atspi-2.0, at-spi2-core); "
+                 "the message text is not read\n";
+  }
+
+  ASSERT_TRUE(WaitUntil([&] { return t_.inspector().has_focus(dialog->window); }, seconds(3)))
+      << t_.inspector().describe();
+  t_.input().key("Return");
+  EXPECT_TRUE(ExitsWith(*program, 0, seconds(3)));
+  EXPECT_EQ(t_.windows_mapped(kDisplayTitle), 0u) << t_.mapped_titles();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, MissingWordListTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Openbox" : "NoWm"; });
+
+// Any key ends the saver.
+class SaverKeyTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  ProgramTest t_;
+};
+
+TEST_P(SaverKeyTest, EndsTheSaver) {
+  auto saver = t_.start({"/s"});
+  auto window = t_.inspector().wait_viewable(kDisplayTitle, seconds(10));
+  ASSERT_TRUE(window) << saver->output();
+  ASSERT_TRUE(WaitUntil([&] { return t_.inspector().has_focus(*window); }, seconds(3)));
+  t_.input().key(GetParam());
+  EXPECT_TRUE(ExitsWith(*saver, 0, seconds(3)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SaverKeyTest, ::testing::Values("a", "Escape", "space"));
+
+}  // namespace
+}  // namespace e2e

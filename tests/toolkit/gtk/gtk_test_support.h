@@ -1,0 +1,51 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/harness/x_server.h"
+#include "toolkit/backend.h"
+
+namespace gtk_test {
+
+// The test process's X server (1280x1024, never the caller's DISPLAY). GTK
+// connects once per process, and GDK does not notice a window manager that
+// arrives later, so the test binary is built twice: without one and with
+// openbox running from the start (SORAZUMI_TEST_WINDOW_MANAGER).
+e2e::XServer& Server();
+bool WithWindowManager();
+
+// A fresh backend on that server (GTK itself starts only once).
+std::unique_ptr<toolkit::Backend> NewBackend();
+
+// Pumps until `done` holds or the timeout passes; returns done().
+bool PumpUntil(toolkit::Backend& backend, const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+void PumpFor(toolkit::Backend& backend, std::chrono::milliseconds how_long);
+
+struct InputEvent {
+  enum Kind { kKeyDown, kMouseDown, kMouseUp, kMouseMove, kClose } kind;
+  int code = 0;  // key code, button, or buttons held
+  int shift = 0;
+  double x = 0, y = 0;
+  std::string describe() const;
+};
+
+// A window host that paints a flat colour and writes down what it is told.
+class RecordingHost : public toolkit::WindowHost {
+ public:
+  void paint(cairo_t* cr, const toolkit::PixelRect& clip) override;
+  void key_down(int key_code, int shift) override;
+  void mouse_down(int button, int shift, double x, double y) override;
+  void mouse_up(int button, int shift, double x, double y) override;
+  void mouse_move(int buttons, int shift, double x, double y) override;
+  void close_requested() override;
+
+  std::vector<toolkit::PixelRect> paints;
+  std::vector<InputEvent> events;
+  double red = 0.2, green = 0.4, blue = 0.8;
+};
+
+}  // namespace gtk_test

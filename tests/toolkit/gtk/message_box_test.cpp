@@ -1,0 +1,97 @@
+// Before any X header: X.h defines ShiftMask as a macro.
+#include "toolkit/gtk/gtk_test_support.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include "e2e/harness/x_input.h"
+#include "e2e/harness/x_inspector.h"
+
+namespace {
+
+using gtk_test::Server;
+
+// The GtkMessageDialog of this process with that title, if one is shown.
+GtkMessageDialog* FindDialog(const std::string& title) {
+  GList* windows = gtk_window_list_toplevels();
+  GtkMessageDialog* found = nullptr;
+  for (GList* l = windows; l; l = l->next) {
+    GtkWindow* w = GTK_WINDOW(l->data);
+    if (GTK_IS_MESSAGE_DIALOG(w) && gtk_widget_get_visible(GTK_WIDGET(w)) &&
+        title == (gtk_window_get_title(w) ? gtk_window_get_title(w) : ""))
+      found = GTK_MESSAGE_DIALOG(w);
+  }
+  g_list_free(windows);
+  return found;
+}
+
+class MessageBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend_ = gtk_test::NewBackend();
+    inspector_ = std::make_unique<e2e::XInspector>(Server().display_name());
+    input_ = std::make_unique<e2e::XInput>(inspector_->connection());
+  }
+
+  std::unique_ptr<toolkit::Backend> backend_;
+  std::unique_ptr<e2e::XInspector> inspector_;
+  std::unique_ptr<e2e::XInput> input_;
+};
+
+TEST_F(MessageBoxTest, ShowsTextCentredAndReturnClosesIt) {
+  std::string text_seen;
+  bool default_is_ok = false;
+  e2e::Rect where;
+  bool pressed = false;
+  // Ticks keep running inside the modal loop: look at the dialog from there.
+  const auto timer = backend_->register_timer(20, [&] {
+    if (pressed) return;
+    GtkMessageDialog* dialog = FindDialog("お知らせ");
+    auto xwindow = inspector_->find_viewable("お知らせ");
+    if (!dialog || xwindow.empty() || !inspector_->has_focus(xwindow[0])) return;
+    gchar* text = nullptr;
+    g_object_get(dialog, "text", &text, nullptr);
+    text_seen = text ? text : "";
+    g_free(text);
+    GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    default_is_ok = ok && gtk_widget_has_default(ok);
+    where = inspector_->geometry(xwindow[0]);
+    pressed = true;
+    input_->key("Return");
+  });
+  backend_->message_box("データファイルがありません", "お知らせ");
+  backend_->cancel_timer(timer);
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(text_seen, "データファイルがありません");
+  EXPECT_TRUE(default_is_ok);
+  // Centred on the screen; a window manager centres its frame, which puts the
+  // client area a title bar lower.
+  const double slack = gtk_test::WithWindowManager() ? 32.0 : 2.0;
+  EXPECT_NEAR(where.x + where.width / 2.0, Server().width() / 2.0, slack) << where;
+  EXPECT_NEAR(where.y + where.height / 2.0, Server().height() / 2.0, slack) << where;
+  gtk_test::PumpFor(*backend_, std::chrono::milliseconds(50));
+  EXPECT_TRUE(inspector_->find_viewable("お知らせ").empty());
+}
+
+TEST_F(MessageBoxTest, QuitClosesIt) {
+  bool shown = false;
+  backend_->register_timer(20, [&] {
+    if (!inspector_->find_viewable("quit me").empty()) {
+      shown = true;
+      backend_->quit();
+    }
+  });
+  backend_->message_box("bye", "quit me");
+  EXPECT_TRUE(shown);
+  auto other = gtk_test::NewBackend();
+  gtk_test::PumpFor(*other, std::chrono::milliseconds(50));
+  EXPECT_TRUE(inspector_->find_viewable("quit me").empty());
+}
+
+TEST_F(MessageBoxTest, AfterQuitNothingShows) {
+  backend_->quit();
+  backend_->message_box("never", "not shown");
+  EXPECT_TRUE(inspector_->find_windows("not shown").empty());
+}
+
+}  // namespace

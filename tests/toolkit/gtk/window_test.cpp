@@ -1,0 +1,255 @@
+// Before any X header: X.h defines ShiftMask as a macro.
+#include "toolkit/gtk/gtk_test_support.h"
+
+#include <X11/Xatom.h>
+#include <gtest/gtest.h>
+
+#include "e2e/harness/x_input.h"
+#include "e2e/harness/x_inspector.h"
+
+namespace {
+
+using e2e::Rect;
+using gtk_test::NewBackend;
+using gtk_test::PumpFor;
+using gtk_test::PumpUntil;
+using gtk_test::RecordingHost;
+using gtk_test::Server;
+using toolkit::PixelRect;
+using toolkit::WindowStyle;
+
+// Built once for a bare X server and once under openbox: the window manager
+// changes how geometry, stacking and focus are granted.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend_ = NewBackend();
+    inspector_ = std::make_unique<e2e::XInspector>(Server().display_name());
+    input_ = std::make_unique<e2e::XInput>(inspector_->connection());
+  }
+
+  std::unique_ptr<toolkit::NativeWindow> make(WindowStyle style, const std::string& title) {
+    auto w = backend_->create_window(host_, style);
+    w->set_title(title);
+    return w;
+  }
+
+  Window xid(const toolkit::NativeWindow& w) { return static_cast<Window>(w.handle()); }
+
+  // Waits until the window sits exactly at `want` (client area, root coordinates).
+  ::testing::AssertionResult settles_at(const toolkit::NativeWindow& w, const Rect& want) {
+    if (PumpUntil(*backend_, [&] {
+          return inspector_->viewable(xid(w)) && inspector_->geometry(xid(w)) == want;
+        }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "window 0x" << std::hex << xid(w) << std::dec
+                                         << " is at " << inspector_->geometry(xid(w)) << "\n"
+                                         << inspector_->describe();
+  }
+
+  int W() const { return Server().width(); }
+  int H() const { return Server().height(); }
+
+  RecordingHost host_;
+  std::unique_ptr<toolkit::Backend> backend_;
+  std::unique_ptr<e2e::XInspector> inspector_;
+  std::unique_ptr<e2e::XInput> input_;
+};
+
+TEST_F(WindowTest, BorderlessWindowCoversExactlyTheScreen) {
+  auto w = make(WindowStyle::Borderless, "full");
+  w->set_geometry({0, 0, W(), H()});
+  w->set_visible(true);
+  EXPECT_TRUE(settles_at(*w, {0, 0, W(), H()}));
+}
+
+// The display is first parked off-screen while hidden, then brought back.
+TEST_F(WindowTest, HiddenWindowParkedOffScreenComesBackExactly) {
+  auto w = make(WindowStyle::Borderless, "parked");
+  w->set_geometry({W(), H(), W(), H()});
+  w->set_visible(true);
+  PumpUntil(*backend_, [&] { return inspector_->viewable(xid(*w)); });
+  w->set_visible(false);
+  PumpUntil(*backend_, [&] { return !inspector_->viewable(xid(*w)); });
+  w->set_geometry({0, 0, W(), H()});
+  w->set_visible(true);
+  EXPECT_TRUE(settles_at(*w, {0, 0, W(), H()}));
+}
+
+TEST_F(WindowTest, GeometryChangesWhileShown) {
+  auto w = make(WindowStyle::Borderless, "moving");
+  w->set_geometry({100, 50, 300, 200});
+  w->set_visible(true);
+  ASSERT_TRUE(settles_at(*w, {100, 50, 300, 200}));
+  w->set_geometry({0, 0, W(), H()});
+  EXPECT_TRUE(settles_at(*w, {0, 0, W(), H()}));
+  w->set_geometry({40, 30, 200, 100});
+  EXPECT_TRUE(settles_at(*w, {40, 30, 200, 100}));
+}
+
+TEST_F(WindowTest, DialogClientAreaIsWhereAsked) {
+  auto w = make(WindowStyle::FixedDialog, "dialog");
+  w->set_geometry({200, 150, 320, 240});
+  w->set_visible(true);
+  EXPECT_TRUE(settles_at(*w, {200, 150, 320, 240}));
+}
+
+TEST_F(WindowTest, TitleIsUtf8AndHandleIsTheXWindow) {
+  auto w = make(WindowStyle::FixedDialog, "設定");
+  w->set_geometry({10, 10, 100, 100});
+  w->set_visible(true);
+  ASSERT_NE(w->handle(), 0u);
+  std::vector<Window> found;
+  ASSERT_TRUE(PumpUntil(*backend_, [&] {
+    found = inspector_->find_viewable("設定");
+    return !found.empty();
+  })) << inspector_->describe();
+  EXPECT_EQ(found, std::vector<Window>{xid(*w)});
+}
+
+TEST_F(WindowTest, SetVisibleMapsAndUnmaps) {
+  auto w = make(WindowStyle::Borderless, "toggle");
+  w->set_geometry({0, 0, 50, 50});
+  PumpFor(*backend_, std::chrono::milliseconds(50));
+  EXPECT_FALSE(inspector_->viewable(xid(*w)));
+  w->set_visible(true);
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return inspector_->viewable(xid(*w)); }));
+  w->set_visible(false);
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return !inspector_->viewable(xid(*w)); }));
+}
+
+TEST_F(WindowTest, TopmostBeforeShowingSetsAbove) {
+  auto w = make(WindowStyle::Borderless, "above-first");
+  w->set_geometry({0, 0, W(), H()});
+  w->set_topmost();
+  w->set_visible(true);
+  EXPECT_TRUE(PumpUntil(*backend_, [&] {
+    return inspector_->viewable(xid(*w)) && inspector_->has_state(xid(*w), "_NET_WM_STATE_ABOVE");
+  }));
+}
+
+TEST_F(WindowTest, TopmostWhileShownSetsAbove) {
+  auto w = make(WindowStyle::Borderless, "above-later");
+  w->set_geometry({0, 0, W(), H()});
+  w->set_visible(true);
+  ASSERT_TRUE(PumpUntil(*backend_, [&] { return inspector_->viewable(xid(*w)); }));
+  w->set_topmost();
+  EXPECT_TRUE(
+      PumpUntil(*backend_, [&] { return inspector_->has_state(xid(*w), "_NET_WM_STATE_ABOVE"); }));
+}
+
+TEST_F(WindowTest, TopmostWindowComesOverAnotherOne) {
+  RecordingHost top_host;
+  top_host.red = 1.0;
+  top_host.green = top_host.blue = 0.0;
+  auto top = backend_->create_window(top_host, WindowStyle::Borderless);
+  top->set_title("top");
+  top->set_geometry({0, 0, 200, 200});
+  top->set_visible(true);
+  ASSERT_TRUE(settles_at(*top, {0, 0, 200, 200}));
+  auto other = make(WindowStyle::Borderless, "other");
+  other->set_geometry({0, 0, 200, 200});
+  other->set_visible(true);  // shown later: it stacks above
+  ASSERT_TRUE(settles_at(*other, {0, 0, 200, 200}));
+  auto on_screen = [&] { return inspector_->screenshot({100, 100, 1, 1}).at(0, 0); };
+  ASSERT_TRUE(PumpUntil(*backend_, [&] { return on_screen() == e2e::Rgb{51, 102, 204}; }));
+  top->set_topmost();
+  EXPECT_TRUE(PumpUntil(*backend_, [&] {
+    return on_screen() == e2e::Rgb{255, 0, 0};
+  })) << inspector_->describe();
+}
+
+TEST_F(WindowTest, GrabFocusTakesTheKeyboard) {
+  auto w = make(WindowStyle::Borderless, "focus");
+  w->set_geometry({0, 0, W(), H()});
+  w->grab_focus();  // before showing: applies once mapped
+  w->set_visible(true);
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return inspector_->has_focus(xid(*w)); }));
+
+  auto other = make(WindowStyle::FixedDialog, "other focus");
+  other->set_geometry({10, 10, 100, 100});
+  other->set_visible(true);
+  other->grab_focus();
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return inspector_->has_focus(xid(*other)); }));
+}
+
+TEST_F(WindowTest, InvisibleCursorShowsNothingOverTheWindow) {
+  auto w = make(WindowStyle::Borderless, "cursor");
+  const toolkit::CursorImage invisible = toolkit::CursorImage::Invisible();
+  w->set_cursor(&invisible);
+  w->set_geometry({0, 0, W(), H()});
+  w->set_visible(true);
+  ASSERT_TRUE(settles_at(*w, {0, 0, W(), H()}));
+  input_->move(W() / 2, H() / 2);
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return inspector_->cursor_image().invisible(); }));
+  EXPECT_GT(inspector_->cursor_image().width, 0);
+
+  // Back to the default pointer: something shows again.
+  w->set_cursor(nullptr);
+  input_->move(W() / 2 + 1, H() / 2);
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return !inspector_->cursor_image().invisible(); }));
+}
+
+TEST_F(WindowTest, CursorMasksBecomeItsPixels) {
+  // Left half white (AND 0, XOR 1), right half transparent (AND 1, XOR 0).
+  toolkit::CursorImage image;
+  image.width = image.height = 16;
+  image.hot_x = 3;
+  image.hot_y = 5;
+  image.and_mask.assign(32, 0);
+  image.xor_mask.assign(32, 0);
+  for (int y = 0; y < 16; ++y) {
+    image.and_mask[y * 2 + 1] = 0xFF;
+    image.xor_mask[y * 2] = 0xFF;
+  }
+  auto w = make(WindowStyle::Borderless, "cursor pixels");
+  w->set_geometry({0, 0, 400, 400});
+  w->set_visible(true);
+  ASSERT_TRUE(settles_at(*w, {0, 0, 400, 400}));
+  input_->move(200, 200);
+  w->set_cursor(&image);  // while the pointer is over it already
+  e2e::CursorPixels c;
+  PumpUntil(*backend_, [&] {
+    c = inspector_->cursor_image();
+    return c.width == 16;
+  });
+  ASSERT_EQ(c.width, 16);
+  ASSERT_EQ(c.height, 16);
+  EXPECT_EQ(c.hot_x, 3);
+  EXPECT_EQ(c.hot_y, 5);
+  EXPECT_EQ(c.argb[0], 0xFFFFFFFFu);
+  EXPECT_EQ(c.argb[15] >> 24, 0u);
+}
+
+TEST_F(WindowTest, CloseBoxAsksTheHostAndKeepsTheWindow) {
+  auto w = make(WindowStyle::FixedDialog, "close me");
+  w->set_geometry({10, 10, 100, 100});
+  w->set_visible(true);
+  ASSERT_TRUE(PumpUntil(*backend_, [&] { return inspector_->viewable(xid(*w)); }));
+  Display* d = inspector_->display();
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = xid(*w);
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, xid(*w), False, NoEventMask, &e);
+  XSync(d, False);
+  ASSERT_TRUE(PumpUntil(*backend_, [&] { return !host_.events.empty(); }));
+  EXPECT_EQ(host_.events[0].kind, gtk_test::InputEvent::kClose);
+  gtk_test::PumpFor(*backend_, std::chrono::milliseconds(100));
+  EXPECT_TRUE(inspector_->viewable(xid(*w)));
+}
+
+TEST(BackendScreenTest, ReportsTheXScreen) {
+  auto backend = NewBackend();
+  const toolkit::ScreenMetrics m = backend->screen();
+  EXPECT_EQ(m.width_px, Server().width());
+  EXPECT_EQ(m.height_px, Server().height());
+  // Xvfb sets no Xft.dpi.
+  EXPECT_DOUBLE_EQ(m.dpi_x, 96.0);
+  EXPECT_DOUBLE_EQ(m.dpi_y, 96.0);
+}
+
+}  // namespace
