@@ -1,5 +1,7 @@
 #include "toolkit/gtk/timer_queue.h"
 
+#include "toolkit/gtk/timer_grid.h"
+
 namespace toolkit::gtk {
 
 struct TimerQueue::Timer {
@@ -84,18 +86,9 @@ bool TimerQueue::dispatch(TimerId id) {
   timer->tick();
   if (!timer->source) return false;  // cancelled meanwhile
 
-  const gint64 now = g_get_monotonic_time();
-  gint64 next = timer->due_us + timer->interval_us;
-  if (next <= now) {
-    // Late by a whole interval or more: one tick now, counted as the last
-    // grid point already passed, so the one after it is back on the grid.
-    next = timer->due_us + (now - timer->due_us) / timer->interval_us * timer->interval_us;
-    timer->due_us = next;
-    g_source_set_ready_time(timer->source, now);
-  } else {
-    timer->due_us = next;
-    g_source_set_ready_time(timer->source, next);
-  }
+  const NextTick next = NextTickAfter(timer->due_us, timer->interval_us, g_get_monotonic_time());
+  timer->due_us = next.due;
+  g_source_set_ready_time(timer->source, next.ready);
   return true;
 }
 

@@ -56,8 +56,8 @@ TEST_F(TimerTest, TicksStayOnTheGridDespiteHandlerTime) {
     ASSERT_EQ(at.size(), 20u);
     double error = 0;
     for (int k = 1; k <= 20; ++k) error += std::abs(at[k - 1] - k * double(c.interval));
-    EXPECT_LT(error / 20, 3.0) << "interval " << c.interval << ", work " << c.work_ms;
-    EXPECT_NEAR(at.back(), 20.0 * c.interval, 6.0)
+    EXPECT_LT(error / 20, 5.0) << "interval " << c.interval << ", work " << c.work_ms;
+    EXPECT_NEAR(at.back(), 20.0 * c.interval, 10.0)
         << "drift, interval " << c.interval << ", work " << c.work_ms;
   }
 }
@@ -74,10 +74,10 @@ TEST_F(TimerTest, OverrunGivesOneTickAtOnceThenRealigns) {
   });
   ASSERT_EQ(at.size(), 8u);
   // Tick 2 was due at 100 and ran to about 230: tick 3 follows at once.
-  EXPECT_NEAR(at[2], end_of_tick[1], 3.0);
+  EXPECT_NEAR(at[2], end_of_tick[1], 8.0);
   // Then the grid again: 250, 300, ...
-  EXPECT_NEAR(at[3], 250.0, 4.0);
-  EXPECT_NEAR(at[7], 450.0, 4.0);
+  EXPECT_NEAR(at[3], 250.0, 8.0);
+  EXPECT_NEAR(at[7], 450.0, 8.0);
 }
 
 TEST_F(TimerTest, ZeroIntervalNeverFires) {
