@@ -113,6 +113,10 @@ void Form::Refresh() {
   native_->update();
 }
 
+void Form::show_drawing() {
+  if (native_ && visible_) native_->update();
+}
+
 void Form::make_topmost() {
   touch();
   native_->set_topmost();
@@ -161,14 +165,30 @@ VisualControl* Form::control_at(double x, double y) const {
 }
 
 void Form::paint(cairo_t* cr, const PixelRect& clip) {
-  // Background first, then the visible controls in their stacking order.
+  // The background only where no picture covers it, so that painting straight
+  // onto the screen never shows the background flash under a picture.
   const Color back = design_.BackColor & 0x80000000u ? 0x00C0C0C0u : design_.BackColor;
+  const cairo_rectangle_int_t clip_rect{clip.x, clip.y, clip.width, clip.height};
+  cairo_region_t* uncovered = cairo_region_create_rectangle(&clip_rect);
+  for (VisualControl* c : visuals_) {
+    if (!c->paints() || !c->Visible()) continue;
+    const PixelRect r = c->pixel_rect();
+    const cairo_rectangle_int_t covered{r.x, r.y, r.width, r.height};
+    cairo_region_subtract_rectangle(uncovered, &covered);
+  }
   cairo_save(cr);
-  cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
-  cairo_clip(cr);
   cairo_set_source_rgb(cr, (back & 0xFF) / 255.0, ((back >> 8) & 0xFF) / 255.0,
                        ((back >> 16) & 0xFF) / 255.0);
-  cairo_paint(cr);
+  for (int i = 0, n = cairo_region_num_rectangles(uncovered); i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(uncovered, i, &r);
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+  }
+  cairo_fill(cr);
+  cairo_region_destroy(uncovered);
+
+  cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+  cairo_clip(cr);
   for (VisualControl* c : visuals_) {
     if (!c->paints() || !c->Visible()) continue;
     const PixelRect r = c->pixel_rect();

@@ -56,6 +56,8 @@ class Form : public WindowHost {
   void Refresh();
   // Keeps the window above all windows that are not topmost.
   void make_topmost();
+  // Puts what was drawn since the last time on the screen.
+  void show_drawing();
 
   bool loaded() const { return state_ == State::Loaded; }
   Runtime& runtime() const { return runtime_; }

@@ -1,5 +1,7 @@
 #include "toolkit/runtime.h"
 
+#include "toolkit/form.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,7 +15,7 @@ Runtime::Runtime(Backend& backend, std::filesystem::path program_folder)
 
 int Runtime::start(const std::function<void()>& main) {
   dispatch(main);
-  if (!ended_ && loaded_forms_ == 0) {
+  if (!ended_ && forms_.empty()) {
     ended_ = true;
     backend_.quit();
   }
@@ -46,7 +48,15 @@ std::uintptr_t Runtime::hInstance() const { return static_cast<std::uintptr_t>(:
 void Runtime::dispatch(const std::function<void()>& handler) noexcept {
   if (ended_) return;
   try {
+    ++depth_;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{depth_};
     handler();
+    // What a handler drew shows when it is done, not at some later turn of the loop.
+    if (depth_ == 1 && !ended_)
+      for (Form* form : forms_) form->show_drawing();
   } catch (const ProgramEnded&) {
     // The program has ended; the backend was told to stop.
   } catch (const std::exception& e) {
@@ -65,7 +75,7 @@ void Runtime::fail(const std::string& what) noexcept {
   }
 }
 
-void Runtime::form_loaded(Form&) { ++loaded_forms_; }
+void Runtime::form_loaded(Form& form) { forms_.push_back(&form); }
 
 std::filesystem::path Runtime::ExecutableFolder() {
   std::error_code ec;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "toolkit/backend.h"
 #include "toolkit/screen.h"
@@ -58,7 +59,7 @@ class Runtime {
 
   // Loaded forms keep the program alive.
   void form_loaded(Form& form);
-  int loaded_forms() const { return loaded_forms_; }
+  int loaded_forms() const { return static_cast<int>(forms_.size()); }
 
   // The folder of the running executable.
   static std::filesystem::path ExecutableFolder();
@@ -72,7 +73,8 @@ class Runtime {
   std::filesystem::path program_folder_;
   bool ended_ = false;
   int exit_status_ = 0;
-  int loaded_forms_ = 0;
+  std::vector<Form*> forms_;
+  int depth_ = 0;  // handlers running, nested ones included
 };
 
 }  // namespace toolkit

@@ -1,5 +1,7 @@
 #include "toolkit/gtk/gtk_native_window.h"
 
+#include <cairo-xlib.h>
+
 #include <gdk/gdkx.h>
 
 #include <cmath>
@@ -34,7 +36,7 @@ guint BaseKeyval(const GdkEventKey* event) {
 
 GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
                                  std::shared_ptr<const LoopState> loop)
-    : host_(host), loop_(std::move(loop)) {
+    : host_(host), loop_(std::move(loop)), pending_(cairo_region_create()) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   area_ = gtk_drawing_area_new();
   gtk_container_add(GTK_CONTAINER(window_), area_);
@@ -81,6 +83,9 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
 
 GtkNativeWindow::~GtkNativeWindow() {
   if (visibility_idle_ != 0) g_source_remove(visibility_idle_);
+  if (paint_idle_ != 0) g_source_remove(paint_idle_);
+  if (direct_) cairo_surface_destroy(direct_);
+  cairo_region_destroy(pending_);
   g_signal_handlers_disconnect_by_data(area_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_widget_destroy(window_);
@@ -173,11 +178,62 @@ void GtkNativeWindow::apply_focus() {
 
 void GtkNativeWindow::invalidate(const PixelRect& rect) {
   if (rect.empty()) return;
-  gtk_widget_queue_draw_area(area_, rect.x, rect.y, rect.width, rect.height);
+  const cairo_rectangle_int_t r{rect.x, rect.y, rect.width, rect.height};
+  cairo_region_union_rectangle(pending_, &r);
+  if (paint_idle_ == 0)
+    paint_idle_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE, &GtkNativeWindow::PaintPending, this, nullptr);
+}
+
+gboolean GtkNativeWindow::PaintPending(gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  w->paint_idle_ = 0;
+  w->paint_pending();
+  return G_SOURCE_REMOVE;
+}
+
+void GtkNativeWindow::paint_pending() {
+  if (paint_idle_ != 0) {
+    g_source_remove(paint_idle_);
+    paint_idle_ = 0;
+  }
+  if (cairo_region_is_empty(pending_)) return;
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  if (!mapped()) {
+    // Not on the screen: the expose when it maps paints it all.
+    gtk_widget_queue_draw_region(area_, pending_);
+  } else if (live() && gdk_window) {
+    const int width = gdk_window_get_width(gdk_window);
+    const int height = gdk_window_get_height(gdk_window);
+    if (!direct_) {
+      direct_ = cairo_xlib_surface_create(GDK_WINDOW_XDISPLAY(gdk_window),
+                                          GDK_WINDOW_XID(gdk_window),
+                                          GDK_VISUAL_XVISUAL(gdk_window_get_visual(gdk_window)),
+                                          width, height);
+    } else {
+      cairo_xlib_surface_set_size(direct_, width, height);
+    }
+    cairo_t* cr = cairo_create(direct_);
+    const int n = cairo_region_num_rectangles(pending_);
+    for (int i = 0; i < n && live(); ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(pending_, i, &r);
+      cairo_save(cr);
+      cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+      cairo_clip(cr);
+      host_.paint(cr, PixelRect{r.x, r.y, r.width, r.height});
+      cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(direct_);
+  }
+  cairo_region_t* empty = cairo_region_create();
+  cairo_region_destroy(pending_);
+  pending_ = empty;
 }
 
 void GtkNativeWindow::update() {
   if (!gtk_widget_get_realized(area_)) return;
+  paint_pending();
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   // Still paints synchronously on X11; the frame clock has no such call.
   gdk_window_process_updates(gtk_widget_get_window(area_), TRUE);

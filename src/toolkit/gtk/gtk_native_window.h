@@ -39,6 +39,9 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnMapEvent(GtkWidget*, GdkEvent*, gpointer self);
   static void OnRealize(GtkWidget*, gpointer self);
   static gboolean ApplyVisibility(gpointer self);
+  static gboolean PaintPending(gpointer self);
+  // Paints the invalidated rectangles straight onto the window.
+  void paint_pending();
 
   bool live() const { return !loop_->quitting; }
   bool mapped() const;
@@ -58,6 +61,12 @@ class GtkNativeWindow : public NativeWindow {
   bool wants_focus_ = false;
   bool wants_visible_ = false;
   guint visibility_idle_ = 0;  // pending show or hide
+  // Invalidated while shown: painted at the next idle straight onto the X
+  // window, without a frame of GTK's own (a fade tick changes one small
+  // rectangle, and a whole GTK frame for it costs more than the tick).
+  cairo_region_t* pending_ = nullptr;
+  cairo_surface_t* direct_ = nullptr;
+  guint paint_idle_ = 0;
 };
 
 }  // namespace toolkit::gtk
