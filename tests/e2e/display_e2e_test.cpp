@@ -108,7 +108,12 @@ TEST_F(SaverTest, ASayingFadesInAtTheCentreHoldsAndFadesOut) {
 
   wait_until(milliseconds(38800));  // the pause before the next saying
   EXPECT_EQ(LightOf(t_.inspector().screenshot()).brightest, 0);
-  EXPECT_TRUE(saver->running()) << saver->output();
+  EXPECT_TRUE(saver->running());
+  if (!saver->running()) {
+    const auto status = saver->wait_exit(milliseconds(100));
+    ADD_FAILURE() << "ended with " << (status ? status->describe() : "?") << "; output:\n"
+                  << saver->output();
+  }
 }
 
 enum class Gesture { Key, ModifierKey, ClickSaying, ClickElsewhere, Move, Drag, TwoButtonDrag };
