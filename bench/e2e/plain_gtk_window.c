@@ -1,12 +1,20 @@
 /* The yardstick for start-up time: the least a GTK program does before its
- * first window is on screen. Shows one window and exits once it is mapped. */
+ * first window is on screen. Shows one window and exits soon after it is mapped. */
 #include <gtk/gtk.h>
 
+static gboolean quit(gpointer data) {
+  (void)data;
+  gtk_main_quit();
+  return G_SOURCE_REMOVE;
+}
+
+/* Stays a moment after the map, so that an observer can still read the title
+ * of the window it saw mapped. */
 static gboolean on_map(GtkWidget* widget, GdkEvent* event, gpointer data) {
   (void)widget;
   (void)event;
   (void)data;
-  gtk_main_quit();
+  g_timeout_add(300, quit, NULL);
   return FALSE;
 }
 
