@@ -2,6 +2,7 @@
 #include <malloc.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,32 @@ TEST(DisplayScreen, TheSayingShowsInABlackRectangleOnTheBackground) {
   EXPECT_GT(black, 10);
   EXPECT_EQ(shot.pixel(at.x - 1, at.y), 0x000080u);
   EXPECT_EQ(shot.pixel(0, 0), 0x000080u);
+}
+
+// Every saying a new user sees first is drawn with ink in its picture.
+TEST(DisplaySample, EverySampleSayingIsDrawn) {
+  std::ifstream in(SORAZUMI_SAMPLE_WORDS);
+  ASSERT_TRUE(in) << SORAZUMI_SAMPLE_WORDS;
+  std::vector<std::string> words;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) words.push_back(line);
+  ASSERT_GE(words.size(), 10u);
+  App app("/s");
+  app.write_words(words);
+  app.set("appear", "2");
+  ASSERT_EQ(app.start(), 0);
+  sorazumi::MainForm& f = app.form();
+  for (const std::string& word : words) {
+    while (!f.Timer1.Enabled()) ASSERT_TRUE(app.backend.step());
+    ASSERT_TRUE(app.backend.step());  // the drawing
+    const toolkit::Image& drawn = f.Picture1.image();
+    int ink = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x) ink += drawn.pixel(x, y) == 0xFFFFFF;
+    EXPECT_GT(ink, 50) << word;
+    // Columns of text: taller than wide, one column a line.
+    EXPECT_GT(drawn.height(), drawn.width()) << word;
+  }
 }
 
 TEST(DisplayLongRun, TenThousandSayingsDoNotGrowMemory) {
