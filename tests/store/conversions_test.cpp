@@ -12,7 +12,7 @@
 #include <ostream>
 #include <string>
 
-#include "store/temp_folder.h"
+#include "support/temp_dir.h"
 
 namespace store {
 namespace {
@@ -83,7 +83,7 @@ class DecimalCommaLocale {
   bool active() const { return active_; }
 
  private:
-  store_test::TempFolder temp_;
+  testing_support::TempDir temp_;
   std::string saved_;
   std::optional<std::string> saved_path_;
   bool active_ = false;

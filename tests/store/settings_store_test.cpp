@@ -15,26 +15,16 @@
 #include <thread>
 #include <vector>
 
-#include "store/temp_folder.h"
+#include "support/temp_dir.h"
 
 namespace store {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 constexpr char kApp[] = "Sorazumi";
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 std::vector<std::string> FolderEntries(const fs::path& folder) {
   std::vector<std::string> names;
@@ -51,7 +41,7 @@ class SettingsStoreTest : public testing::Test {
   fs::path folder() const { return root() / kApp; }
   fs::path file() const { return folder() / "settings.ini"; }
 
-  store_test::TempFolder temp_;
+  testing_support::TempDir temp_;
 };
 
 TEST_F(SettingsStoreTest, ReadsGiveDefaultsAndCreateNothing) {

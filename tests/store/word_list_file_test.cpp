@@ -12,25 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "store/temp_folder.h"
+#include "support/temp_dir.h"
 
 namespace store {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 using Entries = std::vector<std::string>;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 // "a,b" and "心→技": count, then each entry quoted, CR LF after every item.
 const std::string kExampleBytes(
@@ -49,7 +39,7 @@ class WordListFileTest : public testing::Test {
     return names;
   }
 
-  store_test::TempFolder temp_;
+  testing_support::TempDir temp_;
 };
 
 TEST_F(WordListFileTest, WritesTheExampleByteForByte) {

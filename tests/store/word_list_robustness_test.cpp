@@ -7,23 +7,20 @@
 #include <ostream>
 #include <string>
 
-#include "store/temp_folder.h"
+#include "support/temp_dir.h"
 #include "store/word_list_file.h"
 
 namespace store {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 constexpr std::size_t kHundredMegabytes = 100u << 20;
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 TEST(WordListRobustness, ReadsAHundredMegabyteFile) {
-  store_test::TempFolder temp;
+  testing_support::TempDir temp;
   // 心→技, a comma and some ASCII: two-byte characters and separators all through the file.
   const std::string entry = "\x90\x53\x81\xA8\x8B\x5A,ab cd " + std::string(990, 'x');
   const std::string line = "\"" + entry + "\"\r\n";

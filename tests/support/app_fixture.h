@@ -30,7 +30,7 @@ class App {
     store::WriteWordList(word_list_path(), entries);
   }
   // Raw bytes, for files the program would not write itself.
-  void write_word_file(const std::string& bytes);
+  void write_word_file(const std::string& bytes) { WriteBytes(word_list_path(), bytes); }
   std::filesystem::path word_list_path() const { return dir / "program" / "Sorazumi"; }
   std::filesystem::path config_root() const { return dir / "config"; }
 
@@ -53,10 +53,5 @@ class App {
   sorazumi::Module1 module1;
 };
 
-inline void App::write_word_file(const std::string& bytes) {
-  FILE* f = std::fopen(word_list_path().c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
 
 }  // namespace testing_support

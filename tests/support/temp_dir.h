@@ -1,23 +1,26 @@
 #pragma once
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace testing_support {
 
-// A fresh folder, removed with everything in it when the test ends.
+// A fresh folder under the system's temporary folder ($TMPDIR or /tmp),
+// removed with everything in it.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sorazumi-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
+  explicit TempDir(const std::string& prefix = "sorazumi-test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + ".XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
     path_ = pattern;
   }
   ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    std::error_code ignored;  // a leftover temporary folder must not fail a test
+    std::filesystem::remove_all(path_, ignored);
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -35,6 +38,18 @@ inline int count_files(const std::filesystem::path& root) {
   int n = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(root)) n += e.is_regular_file();
   return n;
+}
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
 }
 
 }  // namespace testing_support

@@ -1,24 +1,15 @@
 #pragma once
 #include <filesystem>
-#include <string>
+
+#include "support/temp_dir.h"
 
 namespace e2e {
 
-// A fresh folder under $TMPDIR (or /tmp), removed with everything in it.
-class TempDir {
- public:
-  explicit TempDir(const std::string& prefix = "sorazumi");
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir();
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using testing_support::TempDir;
 
 // Whether the folder holds nothing at all.
-bool IsEmptyDir(const std::filesystem::path& dir);
+inline bool IsEmptyDir(const std::filesystem::path& dir) {
+  return std::filesystem::is_directory(dir) && std::filesystem::is_empty(dir);
+}
 
 }  // namespace e2e
