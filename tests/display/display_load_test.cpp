@@ -37,6 +37,19 @@ TEST(DisplayLoad, AnEmptyStoreGivesTheDesignFontAndTheShortestHold) {
   EXPECT_EQ(count_files(app.config_root()), 0) << "random order writes nothing";
 }
 
+TEST(DisplayLoad, BeforeTheFirstDrawingThreeBlackSquaresStandOnTheBackground) {
+  App app("/s");
+  app.write_words({"心"});
+  app.set("backcolor", "255");  // red
+  ASSERT_EQ(app.start(), 0);
+  const toolkit::Image shot = app.display_window()->snapshot();
+  // 2055 twips are 137 pixels: Picture4 at 0,0, Picture1 at 112,48, Picture3 at 216,40.
+  for (auto [x, y] : {std::pair{5, 5}, std::pair{130, 170}, std::pair{350, 170}})
+    EXPECT_EQ(shot.pixel(x, y), 0u) << x << "," << y;
+  for (auto [x, y] : {std::pair{5, 180}, std::pair{400, 100}, std::pair{1900, 1000}})
+    EXPECT_EQ(shot.pixel(x, y), 0x0000FFu) << x << "," << y;
+}
+
 TEST(DisplayLoad, StoredFontAndColoursAreApplied) {
   App app("/s");
   app.write_words({"心"});
