@@ -73,6 +73,30 @@ TEST_F(MessageBoxTest, ShowsTextCentredAndReturnClosesIt) {
   EXPECT_TRUE(inspector_->find_viewable("お知らせ").empty());
 }
 
+TEST_F(MessageBoxTest, AClickOnOkClosesIt) {
+  bool clicked = false;
+  const auto timer = backend_->register_timer(20, [&] {
+    if (clicked) return;
+    GtkMessageDialog* dialog = FindDialog("お知らせ");
+    auto xwindow = inspector_->find_viewable("お知らせ");
+    if (!dialog || xwindow.empty()) return;
+    GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    ASSERT_NE(ok, nullptr);
+    GtkAllocation a;
+    gtk_widget_get_allocation(ok, &a);
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(ok, GTK_WIDGET(dialog), a.width / 2, a.height / 2, &x, &y);
+    const e2e::Rect client = inspector_->geometry(xwindow[0]);
+    clicked = true;
+    input_->click(client.x + x, client.y + y);
+  });
+  backend_->message_box("データファイルがありません", "お知らせ");
+  backend_->cancel_timer(timer);
+  EXPECT_TRUE(clicked);
+  gtk_test::PumpFor(*backend_, std::chrono::milliseconds(50));
+  EXPECT_TRUE(inspector_->find_viewable("お知らせ").empty());
+}
+
 TEST_F(MessageBoxTest, QuitClosesIt) {
   bool shown = false;
   backend_->register_timer(20, [&] {
