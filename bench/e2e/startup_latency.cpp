@@ -14,7 +14,7 @@
 #include "e2e/harness/program_environment.h"
 #include "e2e/harness/temp_dir.h"
 #include "e2e/harness/wait.h"
-#include "e2e/harness/x_inspector.h"
+#include "e2e/harness/x_observer.h"
 #include "e2e/harness/x_server.h"
 
 namespace {
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     e2e::XServer server(e2e::XServerOptions{.width = 1920, .height = 1080, .dpi = {}});
     e2e::ProgramEnvironment env;
     e2e::MapWatcher watcher(server.display_name());
-    e2e::XInspector inspector(server.display_name());
+    e2e::XObserver observer(server.display_name());
     std::vector<double> saver, baseline;
     for (int i = 0; i < runs; ++i) {
       const double s = TimeToMap(install.path() / "sorazumi", {"/s"}, install.path(), server, env,
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
       saver.push_back(s);
       baseline.push_back(p);
       // The next run starts on an empty screen.
-      e2e::WaitUntil([&] { return inspector.find_windows("Sorazumi").empty(); }, seconds(5));
+      e2e::WaitUntil([&] { return observer.find_windows("Sorazumi").empty(); }, seconds(5));
     }
     const double ms = Median(saver), mp = Median(baseline);
     std::printf("runs: %d on Xvfb 1920x1080, no window manager\n", runs);

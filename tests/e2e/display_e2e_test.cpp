@@ -65,7 +65,7 @@ class SaverTest : public ::testing::Test {
   std::unique_ptr<Program> start_saver() {
     auto saver = t_.start({"/s"});
     started_ = saver->started();
-    EXPECT_TRUE(t_.inspector().wait_viewable(kDisplayTitle, seconds(10)))
+    EXPECT_TRUE(t_.observer().wait_viewable(kDisplayTitle, seconds(10)))
         << t_.mapped_titles() << "\n"
         << saver->output();
     return saver;
@@ -82,15 +82,15 @@ TEST_F(SaverTest, ASayingFadesInAtTheCentreHoldsAndFadesOut) {
   auto saver = start_saver();
 
   wait_until(milliseconds(1500));
-  EXPECT_EQ(LightOf(t_.inspector().screenshot()).brightest, 0) << "black before the first saying";
+  EXPECT_EQ(LightOf(t_.observer().screenshot()).brightest, 0) << "black before the first saying";
 
   wait_until(milliseconds(10500));  // about half way in
-  const Light rising = LightOf(t_.inspector().screenshot());
+  const Light rising = LightOf(t_.observer().screenshot());
   EXPECT_GT(rising.brightest, 40);
   EXPECT_LT(rising.brightest, 215);
 
   wait_until(milliseconds(20000));  // held at full brightness
-  const RgbImage full = t_.inspector().screenshot();
+  const RgbImage full = t_.observer().screenshot();
   SaveArtifact(full, "saver_full_brightness");
   const Light held = LightOf(full);
   EXPECT_EQ(held.brightest, 255);
@@ -102,12 +102,12 @@ TEST_F(SaverTest, ASayingFadesInAtTheCentreHoldsAndFadesOut) {
   EXPECT_GT(held.box.height, held.box.width) << "a column of characters";
 
   wait_until(milliseconds(30000));  // about half way out
-  const Light falling = LightOf(t_.inspector().screenshot());
+  const Light falling = LightOf(t_.observer().screenshot());
   EXPECT_GT(falling.brightest, 40);
   EXPECT_LT(falling.brightest, 215);
 
   wait_until(milliseconds(38800));  // the pause before the next saying
-  EXPECT_EQ(LightOf(t_.inspector().screenshot()).brightest, 0);
+  EXPECT_EQ(LightOf(t_.observer().screenshot()).brightest, 0);
   EXPECT_TRUE(saver->running());
   if (!saver->running()) {
     const auto status = saver->wait_exit(milliseconds(100));
@@ -216,7 +216,7 @@ TEST_F(SaverTest, AListShorterThanItsCountShowsTheMessageAndNoDisplay) {
     std::fclose(f);
   }
   auto saver = t_.start({"/s"});
-  const auto box = t_.inspector().wait_viewable("sorazumi", seconds(10));
+  const auto box = t_.observer().wait_viewable("sorazumi", seconds(10));
   ASSERT_TRUE(box) << t_.mapped_titles() << "\n" << saver->output();
   std::this_thread::sleep_for(milliseconds(300));
   t_.input().key("Return");

@@ -7,8 +7,8 @@ namespace e2e {
 
 ProgramTest::ProgramTest(const XServerOptions& screen, InstalledProgram::WordList list)
     : server_(std::make_unique<XServer>(screen)), installed_(list) {
-  inspector_ = std::make_unique<XInspector>(server_->display_name());
-  input_ = std::make_unique<XInput>(inspector_->connection());
+  observer_ = std::make_unique<XObserver>(server_->display_name());
+  input_ = std::make_unique<XInput>(observer_->connection());
   watcher_ = std::make_unique<MapWatcher>(server_->display_name());
 }
 

@@ -9,7 +9,7 @@
 #include "e2e/harness/program.h"
 #include "e2e/harness/program_environment.h"
 #include "e2e/harness/x_input.h"
-#include "e2e/harness/x_inspector.h"
+#include "e2e/harness/x_observer.h"
 #include "e2e/harness/x_server.h"
 #include "installed_program.h"
 
@@ -27,7 +27,7 @@ class ProgramTest {
                                  const std::map<std::string, std::string>& extra_env = {});
 
   XServer& server() { return *server_; }
-  XInspector& inspector() { return *inspector_; }
+  XObserver& observer() { return *observer_; }
   XInput& input() { return *input_; }
   MapWatcher& watcher() { return *watcher_; }
   ProgramEnvironment& environment() { return environment_; }
@@ -43,7 +43,7 @@ class ProgramTest {
   std::unique_ptr<XServer> server_;
   ProgramEnvironment environment_;
   InstalledProgram installed_;
-  std::unique_ptr<XInspector> inspector_;
+  std::unique_ptr<XObserver> observer_;
   std::unique_ptr<XInput> input_;
   std::unique_ptr<MapWatcher> watcher_;
 };

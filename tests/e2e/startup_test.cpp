@@ -62,25 +62,25 @@ class SaverDisplayTest : public ::testing::TestWithParam<Screen> {
 TEST_P(SaverDisplayTest, CoversTheWholeScreenOnTopWithFocusAndNoPointer) {
   const Screen& screen = GetParam();
   auto saver = t_.start({"/s"});
-  auto window = t_.inspector().wait_viewable(kDisplayTitle, seconds(10));
+  auto window = t_.observer().wait_viewable(kDisplayTitle, seconds(10));
   ASSERT_TRUE(window) << "no window titled Sorazumi; mapped: " << t_.mapped_titles()
                       << "\noutput:\n"
                       << saver->output();
   const Rect screen_rect{0, 0, screen.width, screen.height};
   EXPECT_TRUE(
-      WaitUntil([&] { return t_.inspector().geometry(*window) == screen_rect; }, seconds(3)))
-      << t_.inspector().geometry(*window);
-  EXPECT_TRUE(WaitUntil([&] { return t_.inspector().has_state(*window, "_NET_WM_STATE_ABOVE"); },
+      WaitUntil([&] { return t_.observer().geometry(*window) == screen_rect; }, seconds(3)))
+      << t_.observer().geometry(*window);
+  EXPECT_TRUE(WaitUntil([&] { return t_.observer().has_state(*window, "_NET_WM_STATE_ABOVE"); },
                         seconds(3)));
-  EXPECT_TRUE(WaitUntil([&] { return t_.inspector().has_focus(*window); }, seconds(3)))
-      << t_.inspector().describe();
-  EXPECT_TRUE(t_.inspector().cursor_at(screen.width / 2, screen.height / 2).invisible());
-  SaveArtifact(t_.inspector().screenshot(), std::string("saver_") + screen.name);
+  EXPECT_TRUE(WaitUntil([&] { return t_.observer().has_focus(*window); }, seconds(3)))
+      << t_.observer().describe();
+  EXPECT_TRUE(t_.observer().cursor_at(screen.width / 2, screen.height / 2).invisible());
+  SaveArtifact(t_.observer().screenshot(), std::string("saver_") + screen.name);
 
   std::this_thread::sleep_for(seconds(2));
   EXPECT_TRUE(saver->running()) << saver->output();
   EXPECT_EQ(t_.windows_mapped(kDisplayTitle), 1u) << t_.mapped_titles();
-  EXPECT_EQ(t_.inspector().find_viewable(kDisplayTitle).size(), 1u);
+  EXPECT_EQ(t_.observer().find_viewable(kDisplayTitle).size(), 1u);
 }
 
 const Screen kScreens[] = {
@@ -102,12 +102,12 @@ class SaverArgumentTest : public ::testing::TestWithParam<std::vector<std::strin
 
 TEST_P(SaverArgumentTest, StartsTheDisplay) {
   auto saver = t_.start(GetParam());
-  auto window = t_.inspector().wait_viewable(kDisplayTitle, seconds(10));
+  auto window = t_.observer().wait_viewable(kDisplayTitle, seconds(10));
   ASSERT_TRUE(window) << Join(GetParam()) << "; mapped: " << t_.mapped_titles() << "\n"
                       << saver->output();
   EXPECT_TRUE(WaitUntil(
       [&] {
-        return t_.inspector().geometry(*window) ==
+        return t_.observer().geometry(*window) ==
                Rect{0, 0, t_.server().width(), t_.server().height()};
       },
       seconds(3)));
@@ -129,11 +129,11 @@ class SettingsStartTest : public ::testing::TestWithParam<std::vector<std::strin
 
 TEST_P(SettingsStartTest, ShowsTheSettingsDialogAndKeepsRunning) {
   auto program = t_.start(GetParam());
-  auto window = t_.inspector().wait_viewable(kSettingsTitle, seconds(10));
+  auto window = t_.observer().wait_viewable(kSettingsTitle, seconds(10));
   ASSERT_TRUE(window) << Join(GetParam()) << "; mapped: " << t_.mapped_titles() << "\n"
                       << program->output();
   std::this_thread::sleep_for(seconds(2));
-  SaveArtifact(t_.inspector().screenshot(), "settings_" + Name(GetParam()));
+  SaveArtifact(t_.observer().screenshot(), "settings_" + Name(GetParam()));
   EXPECT_TRUE(program->running()) << program->output();
   EXPECT_EQ(t_.windows_mapped(kDisplayTitle), 0u) << t_.mapped_titles();
 }
@@ -175,9 +175,9 @@ class SettingsWindowElsewhereTest : public ::testing::TestWithParam<std::vector<
     other_ = std::make_unique<Subprocess>(o);
     ASSERT_TRUE(
         WaitUntil([&] { return std::filesystem::exists(dir_.path() / "ready"); }, seconds(5)));
-    ASSERT_TRUE(WaitUntil([&] { return !t_.inspector().find_windows(kSettingsTitle).empty(); },
+    ASSERT_TRUE(WaitUntil([&] { return !t_.observer().find_windows(kSettingsTitle).empty(); },
                           seconds(5)));
-    other_window_ = t_.inspector().find_windows(kSettingsTitle).front();
+    other_window_ = t_.observer().find_windows(kSettingsTitle).front();
   }
 
   ProgramTest t_;
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, SettingsWindowElsewhereTest,
 TEST(SecondSaverTest, ExitsAtOnceWhileOneRuns) {
   ProgramTest t;
   auto first = t.start({"/s"});
-  ASSERT_TRUE(t.inspector().wait_viewable(kDisplayTitle, seconds(10))) << first->output();
+  ASSERT_TRUE(t.observer().wait_viewable(kDisplayTitle, seconds(10))) << first->output();
   auto second = t.start({"/s"});
   EXPECT_TRUE(ExitsWith(*second, 0, seconds(2)));
   EXPECT_TRUE(first->running());
@@ -250,14 +250,14 @@ TEST_P(MissingWordListTest, MessageBoxThenExit) {
   ASSERT_TRUE(WaitUntil(
       [&] {
         for (const MapRecord& r : t_.watcher().records())
-          if (!r.titles.empty() && t_.inspector().viewable(r.window)) dialog = r;
+          if (!r.titles.empty() && t_.observer().viewable(r.window)) dialog = r;
         return dialog.has_value();
       },
       seconds(10)))
       << "no window shown; output:\n"
       << program->output();
   const std::string title = dialog->titles.front();
-  SaveArtifact(t_.inspector().screenshot(), "missing_word_list");
+  SaveArtifact(t_.observer().screenshot(), "missing_word_list");
 
   if (bus) {
     // What a screen reader reads out.
@@ -283,8 +283,8 @@ TEST_P(MissingWordListTest, MessageBoxThenExit) {
                  "the message text is not read\n";
   }
 
-  ASSERT_TRUE(WaitUntil([&] { return t_.inspector().has_focus(dialog->window); }, seconds(3)))
-      << t_.inspector().describe();
+  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(dialog->window); }, seconds(3)))
+      << t_.observer().describe();
   t_.input().key("Return");
   EXPECT_TRUE(ExitsWith(*program, 0, seconds(3)));
   EXPECT_EQ(t_.windows_mapped(kDisplayTitle), 0u) << t_.mapped_titles();
@@ -301,9 +301,9 @@ class SaverKeyTest : public ::testing::TestWithParam<const char*> {
 
 TEST_P(SaverKeyTest, EndsTheSaver) {
   auto saver = t_.start({"/s"});
-  auto window = t_.inspector().wait_viewable(kDisplayTitle, seconds(10));
+  auto window = t_.observer().wait_viewable(kDisplayTitle, seconds(10));
   ASSERT_TRUE(window) << saver->output();
-  ASSERT_TRUE(WaitUntil([&] { return t_.inspector().has_focus(*window); }, seconds(3)));
+  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(*window); }, seconds(3)));
   t_.input().key(GetParam());
   EXPECT_TRUE(ExitsWith(*saver, 0, seconds(3)));
 }

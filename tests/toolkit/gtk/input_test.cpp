@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/harness/x_input.h"
-#include "e2e/harness/x_inspector.h"
+#include "e2e/harness/x_observer.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     backend_ = gtk_test::NewBackend();
-    inspector_ = std::make_unique<e2e::XInspector>(Server().display_name());
-    input_ = std::make_unique<e2e::XInput>(inspector_->connection());
+    observer_ = std::make_unique<e2e::XObserver>(Server().display_name());
+    input_ = std::make_unique<e2e::XInput>(observer_->connection());
     window_ = backend_->create_window(host_, toolkit::WindowStyle::Borderless);
     window_->set_title("input");
     window_->set_geometry({100, 100, 400, 300});
@@ -33,8 +33,8 @@ class InputTest : public ::testing::Test {
     window_->set_visible(true);
     const Window xid = static_cast<Window>(window_->handle());
     ASSERT_TRUE(PumpUntil(*backend_, [&] {
-      return inspector_->viewable(xid) && inspector_->has_focus(xid) &&
-             inspector_->geometry(xid) == e2e::Rect{100, 100, 400, 300};
+      return observer_->viewable(xid) && observer_->has_focus(xid) &&
+             observer_->geometry(xid) == e2e::Rect{100, 100, 400, 300};
     }));
     input_->move(300, 250);
     gtk_test::PumpFor(*backend_, std::chrono::milliseconds(50));
@@ -58,7 +58,7 @@ class InputTest : public ::testing::Test {
 
   gtk_test::RecordingHost host_;
   std::unique_ptr<toolkit::Backend> backend_;
-  std::unique_ptr<e2e::XInspector> inspector_;
+  std::unique_ptr<e2e::XObserver> observer_;
   std::unique_ptr<e2e::XInput> input_;
   std::unique_ptr<toolkit::NativeWindow> window_;
 };

@@ -5,7 +5,7 @@
 #include <gtk/gtk.h>
 
 #include "e2e/harness/x_input.h"
-#include "e2e/harness/x_inspector.h"
+#include "e2e/harness/x_observer.h"
 
 namespace {
 
@@ -29,12 +29,12 @@ class MessageBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     backend_ = gtk_test::NewBackend();
-    inspector_ = std::make_unique<e2e::XInspector>(Server().display_name());
-    input_ = std::make_unique<e2e::XInput>(inspector_->connection());
+    observer_ = std::make_unique<e2e::XObserver>(Server().display_name());
+    input_ = std::make_unique<e2e::XInput>(observer_->connection());
   }
 
   std::unique_ptr<toolkit::Backend> backend_;
-  std::unique_ptr<e2e::XInspector> inspector_;
+  std::unique_ptr<e2e::XObserver> observer_;
   std::unique_ptr<e2e::XInput> input_;
 };
 
@@ -47,15 +47,15 @@ TEST_F(MessageBoxTest, ShowsTextCentredAndReturnClosesIt) {
   const auto timer = backend_->register_timer(20, [&] {
     if (pressed) return;
     GtkMessageDialog* dialog = FindDialog("お知らせ");
-    auto xwindow = inspector_->find_viewable("お知らせ");
-    if (!dialog || xwindow.empty() || !inspector_->has_focus(xwindow[0])) return;
+    auto xwindow = observer_->find_viewable("お知らせ");
+    if (!dialog || xwindow.empty() || !observer_->has_focus(xwindow[0])) return;
     gchar* text = nullptr;
     g_object_get(dialog, "text", &text, nullptr);
     text_seen = text ? text : "";
     g_free(text);
     GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     default_is_ok = ok && gtk_widget_has_default(ok);
-    where = inspector_->geometry(xwindow[0]);
+    where = observer_->geometry(xwindow[0]);
     pressed = true;
     input_->key("Return");
   });
@@ -70,7 +70,7 @@ TEST_F(MessageBoxTest, ShowsTextCentredAndReturnClosesIt) {
   EXPECT_NEAR(where.x + where.width / 2.0, Server().width() / 2.0, slack) << where;
   EXPECT_NEAR(where.y + where.height / 2.0, Server().height() / 2.0, slack) << where;
   gtk_test::PumpFor(*backend_, std::chrono::milliseconds(50));
-  EXPECT_TRUE(inspector_->find_viewable("お知らせ").empty());
+  EXPECT_TRUE(observer_->find_viewable("お知らせ").empty());
 }
 
 TEST_F(MessageBoxTest, AClickOnOkClosesIt) {
@@ -78,7 +78,7 @@ TEST_F(MessageBoxTest, AClickOnOkClosesIt) {
   const auto timer = backend_->register_timer(20, [&] {
     if (clicked) return;
     GtkMessageDialog* dialog = FindDialog("お知らせ");
-    auto xwindow = inspector_->find_viewable("お知らせ");
+    auto xwindow = observer_->find_viewable("お知らせ");
     if (!dialog || xwindow.empty()) return;
     GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     ASSERT_NE(ok, nullptr);
@@ -86,7 +86,7 @@ TEST_F(MessageBoxTest, AClickOnOkClosesIt) {
     gtk_widget_get_allocation(ok, &a);
     int x = 0, y = 0;
     gtk_widget_translate_coordinates(ok, GTK_WIDGET(dialog), a.width / 2, a.height / 2, &x, &y);
-    const e2e::Rect client = inspector_->geometry(xwindow[0]);
+    const e2e::Rect client = observer_->geometry(xwindow[0]);
     clicked = true;
     input_->click(client.x + x, client.y + y);
   });
@@ -94,13 +94,13 @@ TEST_F(MessageBoxTest, AClickOnOkClosesIt) {
   backend_->cancel_timer(timer);
   EXPECT_TRUE(clicked);
   gtk_test::PumpFor(*backend_, std::chrono::milliseconds(50));
-  EXPECT_TRUE(inspector_->find_viewable("お知らせ").empty());
+  EXPECT_TRUE(observer_->find_viewable("お知らせ").empty());
 }
 
 TEST_F(MessageBoxTest, QuitClosesIt) {
   bool shown = false;
   backend_->register_timer(20, [&] {
-    if (!inspector_->find_viewable("quit me").empty()) {
+    if (!observer_->find_viewable("quit me").empty()) {
       shown = true;
       backend_->quit();
     }
@@ -109,13 +109,13 @@ TEST_F(MessageBoxTest, QuitClosesIt) {
   EXPECT_TRUE(shown);
   auto other = gtk_test::NewBackend();
   gtk_test::PumpFor(*other, std::chrono::milliseconds(50));
-  EXPECT_TRUE(inspector_->find_viewable("quit me").empty());
+  EXPECT_TRUE(observer_->find_viewable("quit me").empty());
 }
 
 TEST_F(MessageBoxTest, AfterQuitNothingShows) {
   backend_->quit();
   backend_->message_box("never", "not shown");
-  EXPECT_TRUE(inspector_->find_windows("not shown").empty());
+  EXPECT_TRUE(observer_->find_windows("not shown").empty());
 }
 
 }  // namespace

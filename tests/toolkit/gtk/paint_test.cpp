@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/harness/x_inspector.h"
+#include "e2e/harness/x_observer.h"
 
 namespace {
 
@@ -35,14 +35,14 @@ class PaintTest : public ::testing::Test {
  protected:
   void SetUp() override {
     backend_ = gtk_test::NewBackend();
-    inspector_ = std::make_unique<e2e::XInspector>(Server().display_name());
+    observer_ = std::make_unique<e2e::XObserver>(Server().display_name());
     window_ = backend_->create_window(host_, toolkit::WindowStyle::Borderless);
     window_->set_title("paint");
     window_->set_geometry({0, 0, 400, 300});
     window_->set_visible(true);
     // The first expose paints everything; wait until it is on screen.
     ASSERT_TRUE(PumpUntil(*backend_, [&] {
-      return inspector_->screenshot({0, 0, 400, 300}).count_unlike({51, 102, 204}, 2) == 0;
+      return observer_->screenshot({0, 0, 400, 300}).count_unlike({51, 102, 204}, 2) == 0;
     }));
     PumpFor(*backend_, std::chrono::milliseconds(50));
     host_.paints.clear();
@@ -50,7 +50,7 @@ class PaintTest : public ::testing::Test {
 
   gtk_test::RecordingHost host_;
   std::unique_ptr<toolkit::Backend> backend_;
-  std::unique_ptr<e2e::XInspector> inspector_;
+  std::unique_ptr<e2e::XObserver> observer_;
   std::unique_ptr<toolkit::NativeWindow> window_;
 };
 
@@ -72,11 +72,11 @@ TEST_F(PaintTest, PaintedPixelsReachTheScreen) {
   host_.green = host_.blue = 0.0;
   window_->invalidate({50, 60, 10, 10});
   ASSERT_TRUE(PumpUntil(*backend_, [&] {
-    return inspector_->screenshot({50, 60, 10, 10}).count_unlike({255, 0, 0}) == 0;
+    return observer_->screenshot({50, 60, 10, 10}).count_unlike({255, 0, 0}) == 0;
   }));
   // Outside the rectangle nothing was repainted in the new colour.
-  EXPECT_EQ(inspector_->screenshot({70, 60, 10, 10}).count_unlike({51, 102, 204}, 2), 0u);
-  e2e::SaveArtifact(inspector_->screenshot({0, 0, 400, 300}), "gtk_paint_invalidate");
+  EXPECT_EQ(observer_->screenshot({70, 60, 10, 10}).count_unlike({51, 102, 204}, 2), 0u);
+  e2e::SaveArtifact(observer_->screenshot({0, 0, 400, 300}), "gtk_paint_invalidate");
 }
 
 TEST_F(PaintTest, UpdatePaintsBeforeReturning) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/harness/x_input.h"
-#include "e2e/harness/x_inspector.h"
+#include "e2e/harness/x_observer.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     backend_ = NewBackend();
-    inspector_ = std::make_unique<e2e::XInspector>(Server().display_name());
-    input_ = std::make_unique<e2e::XInput>(inspector_->connection());
+    observer_ = std::make_unique<e2e::XObserver>(Server().display_name());
+    input_ = std::make_unique<e2e::XInput>(observer_->connection());
   }
 
   std::unique_ptr<toolkit::NativeWindow> make(WindowStyle style, const std::string& title) {
@@ -39,12 +39,12 @@ class WindowTest : public ::testing::Test {
   // Waits until the window sits exactly at `want` (client area, root coordinates).
   ::testing::AssertionResult settles_at(const toolkit::NativeWindow& w, const Rect& want) {
     if (PumpUntil(*backend_, [&] {
-          return inspector_->viewable(xid(w)) && inspector_->geometry(xid(w)) == want;
+          return observer_->viewable(xid(w)) && observer_->geometry(xid(w)) == want;
         }))
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "window 0x" << std::hex << xid(w) << std::dec
-                                         << " is at " << inspector_->geometry(xid(w)) << "\n"
-                                         << inspector_->describe();
+                                         << " is at " << observer_->geometry(xid(w)) << "\n"
+                                         << observer_->describe();
   }
 
   int W() const { return Server().width(); }
@@ -52,7 +52,7 @@ class WindowTest : public ::testing::Test {
 
   RecordingHost host_;
   std::unique_ptr<toolkit::Backend> backend_;
-  std::unique_ptr<e2e::XInspector> inspector_;
+  std::unique_ptr<e2e::XObserver> observer_;
   std::unique_ptr<e2e::XInput> input_;
 };
 
@@ -68,9 +68,9 @@ TEST_F(WindowTest, HiddenWindowParkedOffScreenComesBackExactly) {
   auto w = make(WindowStyle::Borderless, "parked");
   w->set_geometry({W(), H(), W(), H()});
   w->set_visible(true);
-  PumpUntil(*backend_, [&] { return inspector_->viewable(xid(*w)); });
+  PumpUntil(*backend_, [&] { return observer_->viewable(xid(*w)); });
   w->set_visible(false);
-  PumpUntil(*backend_, [&] { return !inspector_->viewable(xid(*w)); });
+  PumpUntil(*backend_, [&] { return !observer_->viewable(xid(*w)); });
   w->set_geometry({0, 0, W(), H()});
   w->set_visible(true);
   EXPECT_TRUE(settles_at(*w, {0, 0, W(), H()}));
@@ -101,9 +101,9 @@ TEST_F(WindowTest, TitleIsUtf8AndHandleIsTheXWindow) {
   ASSERT_NE(w->handle(), 0u);
   std::vector<Window> found;
   ASSERT_TRUE(PumpUntil(*backend_, [&] {
-    found = inspector_->find_viewable("設定");
+    found = observer_->find_viewable("設定");
     return !found.empty();
-  })) << inspector_->describe();
+  })) << observer_->describe();
   EXPECT_EQ(found, std::vector<Window>{xid(*w)});
 }
 
@@ -111,11 +111,11 @@ TEST_F(WindowTest, SetVisibleMapsAndUnmaps) {
   auto w = make(WindowStyle::Borderless, "toggle");
   w->set_geometry({0, 0, 50, 50});
   PumpFor(*backend_, std::chrono::milliseconds(50));
-  EXPECT_FALSE(inspector_->viewable(xid(*w)));
+  EXPECT_FALSE(observer_->viewable(xid(*w)));
   w->set_visible(true);
-  EXPECT_TRUE(PumpUntil(*backend_, [&] { return inspector_->viewable(xid(*w)); }));
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return observer_->viewable(xid(*w)); }));
   w->set_visible(false);
-  EXPECT_TRUE(PumpUntil(*backend_, [&] { return !inspector_->viewable(xid(*w)); }));
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return !observer_->viewable(xid(*w)); }));
 }
 
 TEST_F(WindowTest, TopmostBeforeShowingSetsAbove) {
@@ -124,7 +124,7 @@ TEST_F(WindowTest, TopmostBeforeShowingSetsAbove) {
   w->set_topmost();
   w->set_visible(true);
   EXPECT_TRUE(PumpUntil(*backend_, [&] {
-    return inspector_->viewable(xid(*w)) && inspector_->has_state(xid(*w), "_NET_WM_STATE_ABOVE");
+    return observer_->viewable(xid(*w)) && observer_->has_state(xid(*w), "_NET_WM_STATE_ABOVE");
   }));
 }
 
@@ -132,10 +132,10 @@ TEST_F(WindowTest, TopmostWhileShownSetsAbove) {
   auto w = make(WindowStyle::Borderless, "above-later");
   w->set_geometry({0, 0, W(), H()});
   w->set_visible(true);
-  ASSERT_TRUE(PumpUntil(*backend_, [&] { return inspector_->viewable(xid(*w)); }));
+  ASSERT_TRUE(PumpUntil(*backend_, [&] { return observer_->viewable(xid(*w)); }));
   w->set_topmost();
   EXPECT_TRUE(
-      PumpUntil(*backend_, [&] { return inspector_->has_state(xid(*w), "_NET_WM_STATE_ABOVE"); }));
+      PumpUntil(*backend_, [&] { return observer_->has_state(xid(*w), "_NET_WM_STATE_ABOVE"); }));
 }
 
 TEST_F(WindowTest, TopmostWindowComesOverAnotherOne) {
@@ -151,12 +151,12 @@ TEST_F(WindowTest, TopmostWindowComesOverAnotherOne) {
   other->set_geometry({0, 0, 200, 200});
   other->set_visible(true);  // shown later: it stacks above
   ASSERT_TRUE(settles_at(*other, {0, 0, 200, 200}));
-  auto on_screen = [&] { return inspector_->screenshot({100, 100, 1, 1}).at(0, 0); };
+  auto on_screen = [&] { return observer_->screenshot({100, 100, 1, 1}).at(0, 0); };
   ASSERT_TRUE(PumpUntil(*backend_, [&] { return on_screen() == e2e::Rgb{51, 102, 204}; }));
   top->set_topmost();
   EXPECT_TRUE(PumpUntil(*backend_, [&] {
     return on_screen() == e2e::Rgb{255, 0, 0};
-  })) << inspector_->describe();
+  })) << observer_->describe();
 }
 
 TEST_F(WindowTest, GrabFocusTakesTheKeyboard) {
@@ -164,13 +164,13 @@ TEST_F(WindowTest, GrabFocusTakesTheKeyboard) {
   w->set_geometry({0, 0, W(), H()});
   w->grab_focus();  // before showing: applies once mapped
   w->set_visible(true);
-  EXPECT_TRUE(PumpUntil(*backend_, [&] { return inspector_->has_focus(xid(*w)); }));
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return observer_->has_focus(xid(*w)); }));
 
   auto other = make(WindowStyle::FixedDialog, "other focus");
   other->set_geometry({10, 10, 100, 100});
   other->set_visible(true);
   other->grab_focus();
-  EXPECT_TRUE(PumpUntil(*backend_, [&] { return inspector_->has_focus(xid(*other)); }));
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return observer_->has_focus(xid(*other)); }));
 }
 
 TEST_F(WindowTest, InvisibleCursorShowsNothingOverTheWindow) {
@@ -181,13 +181,13 @@ TEST_F(WindowTest, InvisibleCursorShowsNothingOverTheWindow) {
   w->set_visible(true);
   ASSERT_TRUE(settles_at(*w, {0, 0, W(), H()}));
   input_->move(W() / 2, H() / 2);
-  EXPECT_TRUE(PumpUntil(*backend_, [&] { return inspector_->cursor_image().invisible(); }));
-  EXPECT_GT(inspector_->cursor_image().width, 0);
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return observer_->cursor_image().invisible(); }));
+  EXPECT_GT(observer_->cursor_image().width, 0);
 
   // Back to the default pointer: something shows again.
   w->set_cursor(nullptr);
   input_->move(W() / 2 + 1, H() / 2);
-  EXPECT_TRUE(PumpUntil(*backend_, [&] { return !inspector_->cursor_image().invisible(); }));
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return !observer_->cursor_image().invisible(); }));
 }
 
 TEST_F(WindowTest, CursorMasksBecomeItsPixels) {
@@ -210,7 +210,7 @@ TEST_F(WindowTest, CursorMasksBecomeItsPixels) {
   w->set_cursor(&image);  // while the pointer is over it already
   e2e::CursorPixels c;
   PumpUntil(*backend_, [&] {
-    c = inspector_->cursor_image();
+    c = observer_->cursor_image();
     return c.width == 16;
   });
   ASSERT_EQ(c.width, 16);
@@ -225,8 +225,8 @@ TEST_F(WindowTest, CloseBoxAsksTheHostAndKeepsTheWindow) {
   auto w = make(WindowStyle::FixedDialog, "close me");
   w->set_geometry({10, 10, 100, 100});
   w->set_visible(true);
-  ASSERT_TRUE(PumpUntil(*backend_, [&] { return inspector_->viewable(xid(*w)); }));
-  Display* d = inspector_->display();
+  ASSERT_TRUE(PumpUntil(*backend_, [&] { return observer_->viewable(xid(*w)); }));
+  Display* d = observer_->display();
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = xid(*w);
@@ -239,7 +239,7 @@ TEST_F(WindowTest, CloseBoxAsksTheHostAndKeepsTheWindow) {
   ASSERT_TRUE(PumpUntil(*backend_, [&] { return !host_.events.empty(); }));
   EXPECT_EQ(host_.events[0].kind, gtk_test::InputEvent::kClose);
   gtk_test::PumpFor(*backend_, std::chrono::milliseconds(100));
-  EXPECT_TRUE(inspector_->viewable(xid(*w)));
+  EXPECT_TRUE(observer_->viewable(xid(*w)));
 }
 
 TEST(BackendScreenTest, ReportsTheXScreen) {

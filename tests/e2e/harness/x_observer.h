@@ -26,9 +26,9 @@ struct CursorPixels {
 
 // Looks at the X server the way a person would: windows, titles, geometry,
 // state, focus, the pointer's image, pixels.
-class XInspector {
+class XObserver {
  public:
-  explicit XInspector(const std::string& display_name);
+  explicit XObserver(const std::string& display_name);
 
   XConnection& connection() { return x_; }
   Display* display() const { return x_.get(); }

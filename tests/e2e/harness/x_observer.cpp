@@ -1,4 +1,4 @@
-#include "e2e/harness/x_inspector.h"
+#include "e2e/harness/x_observer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -74,9 +74,9 @@ bool CursorPixels::invisible() const {
   return std::all_of(argb.begin(), argb.end(), [](std::uint32_t p) { return (p >> 24) == 0; });
 }
 
-XInspector::XInspector(const std::string& display_name) : x_(display_name) {}
+XObserver::XObserver(const std::string& display_name) : x_(display_name) {}
 
-std::vector<std::string> XInspector::titles(Window w) {
+std::vector<std::string> XObserver::titles(Window w) {
   Display* d = x_.get();
   std::vector<std::string> out;
   const Atom utf8 = x_.atom("UTF8_STRING");
@@ -110,7 +110,7 @@ std::vector<std::string> XInspector::titles(Window w) {
   return out;
 }
 
-std::vector<Window> XInspector::find_windows(const std::string& title) {
+std::vector<Window> XObserver::find_windows(const std::string& title) {
   Display* d = x_.get();
   const Atom wm_state = x_.atom("WM_STATE");
   std::vector<Window> found;
@@ -126,14 +126,14 @@ std::vector<Window> XInspector::find_windows(const std::string& title) {
   return found;
 }
 
-std::vector<Window> XInspector::find_viewable(const std::string& title) {
+std::vector<Window> XObserver::find_viewable(const std::string& title) {
   std::vector<Window> out;
   for (Window w : find_windows(title))
     if (viewable(w)) out.push_back(w);
   return out;
 }
 
-std::optional<Window> XInspector::wait_viewable(const std::string& title,
+std::optional<Window> XObserver::wait_viewable(const std::string& title,
                                                 std::chrono::milliseconds timeout) {
   std::optional<Window> found;
   WaitUntil(
@@ -146,7 +146,7 @@ std::optional<Window> XInspector::wait_viewable(const std::string& title,
   return found;
 }
 
-Rect XInspector::geometry(Window w) {
+Rect XObserver::geometry(Window w) {
   XWindowAttributes a{};
   if (!XGetWindowAttributes(x_.get(), w, &a)) return {};
   int x = 0, y = 0;
@@ -155,12 +155,12 @@ Rect XInspector::geometry(Window w) {
   return {x, y, a.width, a.height};
 }
 
-bool XInspector::viewable(Window w) {
+bool XObserver::viewable(Window w) {
   XWindowAttributes a{};
   return XGetWindowAttributes(x_.get(), w, &a) && a.map_state == IsViewable;
 }
 
-std::vector<std::string> XInspector::net_wm_state(Window w) {
+std::vector<std::string> XObserver::net_wm_state(Window w) {
   std::vector<std::string> out;
   Atom type = None;
   int format = 0;
@@ -179,7 +179,7 @@ std::vector<std::string> XInspector::net_wm_state(Window w) {
   return out;
 }
 
-bool XInspector::has_focus(Window w) {
+bool XObserver::has_focus(Window w) {
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(x_.get(), &focus, &revert);
@@ -197,7 +197,7 @@ bool XInspector::has_focus(Window w) {
   return false;
 }
 
-bool XInspector::window_manager_running() {
+bool XObserver::window_manager_running() {
   Atom type = None;
   int format = 0;
   unsigned long n = 0, after = 0;
@@ -209,14 +209,14 @@ bool XInspector::window_manager_running() {
   return type == XA_WINDOW && n == 1;
 }
 
-CursorPixels XInspector::cursor_at(int x, int y, std::chrono::milliseconds settle) {
+CursorPixels XObserver::cursor_at(int x, int y, std::chrono::milliseconds settle) {
   XTestFakeMotionEvent(x_.get(), DefaultScreen(x_.get()), x, y, CurrentTime);
   x_.sync();
   std::this_thread::sleep_for(settle);
   return cursor_image();
 }
 
-CursorPixels XInspector::cursor_image() {
+CursorPixels XObserver::cursor_image() {
   std::unique_ptr<XFixesCursorImage, XFreeDeleter> image(XFixesGetCursorImage(x_.get()));
   if (!image) throw HarnessError("XFixesGetCursorImage failed");
   CursorPixels c;
@@ -231,7 +231,7 @@ CursorPixels XInspector::cursor_image() {
   return c;
 }
 
-std::string XInspector::describe() {
+std::string XObserver::describe() {
   std::ostringstream out;
   std::function<void(Window, int)> walk = [&](Window w, int depth) {
     XWindowAttributes a{};
@@ -257,7 +257,7 @@ std::string XInspector::describe() {
   return out.str();
 }
 
-RgbImage XInspector::screenshot(Rect area) {
+RgbImage XObserver::screenshot(Rect area) {
   Display* d = x_.get();
   if (area.width <= 0 || area.height <= 0)
     area = {0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
