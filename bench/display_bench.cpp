@@ -39,17 +39,19 @@ void draw_ticks(benchmark::State& state, const std::vector<std::string>& sayings
 }
 
 void BM_DrawTick_ThreeLines72pt(benchmark::State& state) {
-  draw_ticks(state,
-             {"花は桜木人は武士、柳は緑花は紅→石の上にも三年、急がば回れ。→知らぬが仏、言わぬが花ー",
-              "七転び八起き、猿も木から落ちる→雨降って地固まる。塵も積もれば→（山となる）「情けは人の為」",
-              "急いては事を仕損じる、急がば回れ→一寸の虫にも五分の魂、ですね→百聞は一見に如かず、百見は"
-              "…",
-              "出る杭は打たれる、良薬は口に苦し→覆水盆に返らず、後悔先に立たず→笑う門には福来たる、です",
-              "郷に入っては郷に従え、案ずるより→産むが易し、明日は明日の風が吹→く。ちりも積もれば山となる",
-              "早起きは三文の徳、時は金なりとも→言う。能ある鷹は爪を隠す、ものだ→弘法にも筆の誤り、猿も木",
-              "犬も歩けば棒に当たる、論より証拠→花より団子、憎まれっ子世に憚る→骨折り損のくたびれ儲け、だ",
-              "二兎を追う者は一兎をも得ず、まあ→千里の道も一歩から、ゆっくりと→可愛い子には旅をさせよ、と"},
-             "72");
+  draw_ticks(
+      state,
+      {"花は桜木人は武士、柳は緑花は紅→石の上にも三年、急がば回れ。→知らぬが仏、言わぬが花ー",
+       "七転び八起き、猿も木から落ちる→雨降って地固まる。塵も積もれば→（山となる）「情けは人の為」",
+       "急いては事を仕損じる、急がば回れ→一寸の虫にも五分の魂、ですね→百聞は一見に如かず、百見は"
+       "…",
+       "出る杭は打たれる、良薬は口に苦し→覆水盆に返らず、後悔先に立たず→笑う門には福来たる、です",
+       "郷に入っては郷に従え、案ずるより→産むが易し、明日は明日の風が吹→く。ちりも積もれば山となる",
+       "早起きは三文の徳、時は金なりとも→言う。能ある鷹は爪を隠す、ものだ→弘法にも筆の誤り、猿も木",
+       "犬も歩けば棒に当たる、論より証拠→花より団子、憎まれっ子世に憚る→骨折り損のくたびれ儲け、だ",
+       "二兎を追う者は一兎をも得ず、まあ→千里の道も一歩から、ゆっくりと→可愛い子には旅をさせよ、"
+       "と"},
+      "72");
 }
 BENCHMARK(BM_DrawTick_ThreeLines72pt)->Unit(benchmark::kMillisecond);
 
@@ -147,9 +149,8 @@ void BM_FadeTick_1000x300(benchmark::State& state) {
     state.ResumeTiming();
     app.backend.step();
   }
-  state.counters["repainted_px"] = w->invalidated.empty()
-                                       ? 0
-                                       : w->invalidated.back().width * w->invalidated.back().height;
+  state.counters["repainted_px"] =
+      w->invalidated.empty() ? 0 : w->invalidated.back().width * w->invalidated.back().height;
 }
 BENCHMARK(BM_FadeTick_1000x300)->Unit(benchmark::kMicrosecond);
 

@@ -73,11 +73,10 @@ std::string replace_markers(std::string text) {
 }  // namespace
 
 MainForm::MainForm(Module1& module1)
-    : toolkit::Form(module1.runtime(),
-                    {.geometry = {0, 0, 9600, 7200},
-                     .Caption = "Form1",
-                     .BackColor = 0x000000,
-                     .style = toolkit::WindowStyle::Borderless}),
+    : toolkit::Form(module1.runtime(), {.geometry = {0, 0, 9600, 7200},
+                                        .Caption = "Form1",
+                                        .BackColor = 0x000000,
+                                        .style = toolkit::WindowStyle::Borderless}),
       List1(*this, "List1"),
       Label1(*this, "Label1",
              {.geometry = {0, 0, 0, 0},
@@ -85,12 +84,12 @@ MainForm::MainForm(Module1& module1)
               .AutoSize = true,
               .ForeColor = 0xFFFFFF,
               .font = {.Name = "@ＭＳ Ｐ明朝", .Size = 36}}),
-      Picture1(*this, "Picture1",
-               picture(1680, 720, true, {.Name = "@ＭＳ Ｐゴシック", .Size = 60},
-                       toolkit::kScaleTwips)),
-      Picture2(*this, "Picture2",
-               picture(840, 360, false, {.Name = "@HG丸ｺﾞｼｯｸM-PRO", .Size = 72},
-                       toolkit::kScaleTwips)),
+      Picture1(
+          *this, "Picture1",
+          picture(1680, 720, true, {.Name = "@ＭＳ Ｐゴシック", .Size = 60}, toolkit::kScaleTwips)),
+      Picture2(
+          *this, "Picture2",
+          picture(840, 360, false, {.Name = "@HG丸ｺﾞｼｯｸM-PRO", .Size = 72}, toolkit::kScaleTwips)),
       Picture3(*this, "Picture3", picture(3240, 600, true, {}, toolkit::kScaleTwips)),
       Picture4(*this, "Picture4", picture(0, 0, true, {}, toolkit::kScalePixels)),
       imgcur(*this, "imgcur", toolkit::CursorImage::Invisible()),
@@ -117,8 +116,8 @@ void MainForm::load_font_and_colours() {
   };
   Label1.FontName(module1_.GetSetting("font", Label1.FontName()));
   keep_on_error([&] {
-    Label1.FontSize(store::ToSingle(
-        module1_.GetSetting("fontsize", store::SingleText(Label1.FontSize()))));
+    Label1.FontSize(
+        store::ToSingle(module1_.GetSetting("fontsize", store::SingleText(Label1.FontSize()))));
   });
   keep_on_error([&] {
     Label1.FontBold(
@@ -129,8 +128,8 @@ void MainForm::load_font_and_colours() {
         module1_.GetSetting("fontitalic", store::BooleanText(Label1.FontItalic()))));
   });
   keep_on_error([&] {
-    Label1.ForeColor(static_cast<Color>(store::ToInt32(
-        module1_.GetSetting("fontcolor", store::IntegerText(Label1.ForeColor())))));
+    Label1.ForeColor(static_cast<Color>(
+        store::ToInt32(module1_.GetSetting("fontcolor", store::IntegerText(Label1.ForeColor())))));
   });
 
   for (toolkit::PictureBox* box : {&Picture1, &Picture2}) {
@@ -142,8 +141,8 @@ void MainForm::load_font_and_colours() {
   }
 
   keep_on_error([&] {
-    BackColor(static_cast<Color>(store::ToInt32(
-        module1_.GetSetting("backcolor", store::IntegerText(static_cast<std::int32_t>(BackColor()))))));
+    BackColor(static_cast<Color>(store::ToInt32(module1_.GetSetting(
+        "backcolor", store::IntegerText(static_cast<std::int32_t>(BackColor()))))));
   });
 }
 

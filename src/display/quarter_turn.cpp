@@ -22,8 +22,7 @@ int last_index(float bound, int size) {
 }
 }  // namespace
 
-void QuarterTurnCopy(toolkit::Image& dst, const toolkit::Image& src, float wd, float hd,
-                     float hs) {
+void QuarterTurnCopy(toolkit::Image& dst, const toolkit::Image& src, float wd, float hd, float hs) {
   if (dst.empty() || src.empty()) return;
   const int x_last = last_index(wd, dst.width());
   // The source column is y, so y must lie inside both images.

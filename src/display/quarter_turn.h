@@ -8,7 +8,6 @@ namespace sorazumi {
 // y, row hs - 1 - x (rounded to the nearest integer, ties to even, from single
 // precision). Pixels whose source or destination lies outside its image are
 // left alone. wd, hd and hs are pixel lengths, possibly fractional.
-void QuarterTurnCopy(toolkit::Image& dst, const toolkit::Image& src, float wd, float hd,
-                     float hs);
+void QuarterTurnCopy(toolkit::Image& dst, const toolkit::Image& src, float wd, float hd, float hs);
 
 }  // namespace sorazumi

@@ -12,11 +12,10 @@ constexpr float kClientHeight = 7185;
 }  // namespace
 
 SETTEI::SETTEI(Module1& module1)
-    : toolkit::Form(module1.runtime(),
-                    {.geometry = {0, 0, kClientWidth, kClientHeight},
-                     .Caption = "設定",
-                     .BackColor = 0x8000000F,
-                     .style = toolkit::WindowStyle::FixedDialog}),
+    : toolkit::Form(module1.runtime(), {.geometry = {0, 0, kClientWidth, kClientHeight},
+                                        .Caption = "設定",
+                                        .BackColor = 0x8000000F,
+                                        .style = toolkit::WindowStyle::FixedDialog}),
       module1_(module1) {}
 
 void SETTEI::Form_Load() {

@@ -1,8 +1,8 @@
 #include "toolkit/form.h"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 #include "toolkit/runtime.h"
 

@@ -32,8 +32,8 @@ class TextEngine {
 
   // Draws text with its top-left corner at (x, y) in `color`; each line starts
   // at x. Returns the height of the block drawn, as measure() gives it.
-  int print(Image& image, double x, double y, const Font& font, Color color,
-            std::string_view text, double dpi);
+  int print(Image& image, double x, double y, const Font& font, Color color, std::string_view text,
+            double dpi);
 
  private:
   struct Impl;

@@ -37,8 +37,8 @@ class DisplayCycle : public ::testing::Test {
     for (int i = 0; i < count; ++i) {
       const std::string before = enabled_timer(app.form());
       EXPECT_TRUE(app.backend.step());
-      ticks.push_back({app.backend.now(), before, enabled_timer(app.form()),
-                       app.form().Picture3.BackColor()});
+      ticks.push_back(
+          {app.backend.now(), before, enabled_timer(app.form()), app.form().Picture3.BackColor()});
     }
     return ticks;
   }
@@ -75,14 +75,10 @@ TEST_F(DisplayCycle, TwoCyclesTickAtTheirExactTimes) {
   const auto ticks = run_ticks(1 + 101 + 2 + 101 + 1 + 101 + 1 + 101 + 1);
   for (const Tick& t : ticks) ASSERT_EQ(t.enabled.front(), 'T') << t.time << " " << t.enabled;
   const std::vector<Phase> expected = {
-      {"Timer1", 1, 3000, 3000},
-      {"Timerfadein", 101, 3150, 18150},
-      {"Timerwait", 2, 18250, 18350},
-      {"Timerfadeout", 101, 18500, 33500},
-      {"Timer1", 1, 36500, 36500},
-      {"Timerfadein", 101, 36650, 51650},
-      {"Timerwait", 1, 51750, 51750},
-      {"Timerfadeout", 101, 51900, 66900},
+      {"Timer1", 1, 3000, 3000},      {"Timerfadein", 101, 3150, 18150},
+      {"Timerwait", 2, 18250, 18350}, {"Timerfadeout", 101, 18500, 33500},
+      {"Timer1", 1, 36500, 36500},    {"Timerfadein", 101, 36650, 51650},
+      {"Timerwait", 1, 51750, 51750}, {"Timerfadeout", 101, 51900, 66900},
       {"Timer1", 1, 69900, 69900},
   };
   EXPECT_EQ(phases(ticks), expected);

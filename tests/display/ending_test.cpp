@@ -9,7 +9,14 @@ namespace {
 
 using testing_support::App;
 
-enum class Input { KeyOnPicture1, KeyOnWindow, ClickPicture4, ClickWindow, MoveWindow, MovePicture4 };
+enum class Input {
+  KeyOnPicture1,
+  KeyOnWindow,
+  ClickPicture4,
+  ClickWindow,
+  MoveWindow,
+  MovePicture4
+};
 
 struct EndCase {
   const char* name;
@@ -102,8 +109,7 @@ TEST_P(DisplayEndingPosition, StartFromTheBeginningResetsTheStoredPosition) {
 
 INSTANTIATE_TEST_SUITE_P(Conti, DisplayEndingPosition,
                          ::testing::Values(ContiCase{"1", "2"}, ContiCase{"2", "0"},
-                                           ContiCase{"2.0", "0"},
-                                           ContiCase{"not a number", "2"}));
+                                           ContiCase{"2.0", "0"}, ContiCase{"not a number", "2"}));
 
 TEST(DisplayEnding, AKeyDuringTheDrawingsPendingEventsCutsTheTickOff) {
   App app("/s");

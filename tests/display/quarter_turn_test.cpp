@@ -68,17 +68,16 @@ TEST_P(QuarterTurn, GivesThePixelsOfThePerPixelRule) {
   expect_same(fast, slow);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, QuarterTurn,
-    ::testing::Values(TurnCase{"square_pixels", 37, 11, 15, 15},
-                      TurnCase{"one_pixel", 1, 1, 15, 15},
-                      TurnCase{"one_row", 50, 1, 15, 15},
-                      TurnCase{"one_column", 1, 50, 15, 15},
-                      TurnCase{"wider_than_a_tile", 131, 70, 15, 15},
-                      TurnCase{"wide_pixels", 40, 23, 20, 15},
-                      TurnCase{"tall_pixels", 40, 23, 12, 15},
-                      TurnCase{"odd_factors", 63, 29, 13.5f, 16.7f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, QuarterTurn,
+                         ::testing::Values(TurnCase{"square_pixels", 37, 11, 15, 15},
+                                           TurnCase{"one_pixel", 1, 1, 15, 15},
+                                           TurnCase{"one_row", 50, 1, 15, 15},
+                                           TurnCase{"one_column", 1, 50, 15, 15},
+                                           TurnCase{"wider_than_a_tile", 131, 70, 15, 15},
+                                           TurnCase{"wide_pixels", 40, 23, 20, 15},
+                                           TurnCase{"tall_pixels", 40, 23, 12, 15},
+                                           TurnCase{"odd_factors", 63, 29, 13.5f, 16.7f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuarterTurn, TurnsClockwiseWithSquarePixels) {
   // Two rows: the top row becomes the rightmost column, read top to bottom.

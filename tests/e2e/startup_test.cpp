@@ -67,8 +67,7 @@ TEST_P(SaverDisplayTest, CoversTheWholeScreenOnTopWithFocusAndNoPointer) {
                       << "\noutput:\n"
                       << saver->output();
   const Rect screen_rect{0, 0, screen.width, screen.height};
-  EXPECT_TRUE(
-      WaitUntil([&] { return t_.observer().geometry(*window) == screen_rect; }, seconds(3)))
+  EXPECT_TRUE(WaitUntil([&] { return t_.observer().geometry(*window) == screen_rect; }, seconds(3)))
       << t_.observer().geometry(*window);
   EXPECT_TRUE(WaitUntil([&] { return t_.observer().has_state(*window, "_NET_WM_STATE_ABOVE"); },
                         seconds(3)));
@@ -175,8 +174,8 @@ class SettingsWindowElsewhereTest : public ::testing::TestWithParam<std::vector<
     other_ = std::make_unique<Subprocess>(o);
     ASSERT_TRUE(
         WaitUntil([&] { return std::filesystem::exists(dir_.path() / "ready"); }, seconds(5)));
-    ASSERT_TRUE(WaitUntil([&] { return !t_.observer().find_windows(kSettingsTitle).empty(); },
-                          seconds(5)));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !t_.observer().find_windows(kSettingsTitle).empty(); }, seconds(5)));
     other_window_ = t_.observer().find_windows(kSettingsTitle).front();
   }
 

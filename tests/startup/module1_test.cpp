@@ -22,13 +22,14 @@ TEST_P(SwitchLetter, IsTheSecondCharacterUpperCased) {
   EXPECT_EQ(sorazumi::SwitchLetter(GetParam().arguments), GetParam().letter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, SwitchLetter,
-    ::testing::Values(SwitchCase{"/s", "S"}, SwitchCase{"/S", "S"}, SwitchCase{"-s", "S"},
-                      SwitchCase{"xs", "S"}, SwitchCase{"/c:1234", "C"}, SwitchCase{"/c", "C"},
-                      SwitchCase{"", ""}, SwitchCase{"s", ""}, SwitchCase{"/p 1234", "P"},
-                      SwitchCase{"/a", "A"}, SwitchCase{"あs", "S"}, SwitchCase{"/ä", "Ä"},
-                      SwitchCase{"\xff", ""}));
+INSTANTIATE_TEST_SUITE_P(Texts, SwitchLetter,
+                         ::testing::Values(SwitchCase{"/s", "S"}, SwitchCase{"/S", "S"},
+                                           SwitchCase{"-s", "S"}, SwitchCase{"xs", "S"},
+                                           SwitchCase{"/c:1234", "C"}, SwitchCase{"/c", "C"},
+                                           SwitchCase{"", ""}, SwitchCase{"s", ""},
+                                           SwitchCase{"/p 1234", "P"}, SwitchCase{"/a", "A"},
+                                           SwitchCase{"あs", "S"}, SwitchCase{"/ä", "Ä"},
+                                           SwitchCase{"\xff", ""}));
 
 TEST(ArgumentText, JoinsTheArgumentsAfterTheProgramName) {
   const char* argv[] = {"/usr/bin/sorazumi", "/p", "1234"};

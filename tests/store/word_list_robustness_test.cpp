@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "support/temp_dir.h"
 #include "store/word_list_file.h"
+#include "support/temp_dir.h"
 
 namespace store {
 namespace {

@@ -41,7 +41,9 @@ class App {
     return settings.GetSetting("ZUV", "tate", key, "<missing>");
   }
 
-  int start() { return runtime.start([this] { module1.Main(); }); }
+  int start() {
+    return runtime.start([this] { module1.Main(); });
+  }
 
   sorazumi::MainForm& form() { return module1.mainform(); }
   toolkit::HeadlessWindow* display_window() const { return backend.window_titled("Sorazumi"); }
@@ -52,6 +54,5 @@ class App {
   store::SettingsStore settings;
   sorazumi::Module1 module1;
 };
-
 
 }  // namespace testing_support

@@ -36,7 +36,8 @@ class TempDir {
 inline int count_files(const std::filesystem::path& root) {
   if (!std::filesystem::exists(root)) return 0;
   int n = 0;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) n += e.is_regular_file();
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+    n += e.is_regular_file();
   return n;
 }
 

@@ -18,7 +18,9 @@ namespace {
 class ProbeForm : public Form {
  public:
   explicit ProbeForm(Runtime& rt)
-      : Form(rt, {.geometry = {0, 0, 3000, 3000}, .Caption = "probe", .BackColor = 0x000080,
+      : Form(rt, {.geometry = {0, 0, 3000, 3000},
+                  .Caption = "probe",
+                  .BackColor = 0x000080,
                   .style = WindowStyle::Borderless}) {
     box.Click = [this] { events.push_back("box click"); };
     box.KeyDown = [this](int key, int) { events.push_back("box key " + std::to_string(key)); };
@@ -86,11 +88,11 @@ TEST_F(FormTest, InputGoesToTheControlUnderThePointerOrWithTheFocus) {
   form.Show();
   HeadlessWindow& w = *backend.windows()[0];
   // The box covers pixels 10..49 (600 twips wide from the load step) by 10..29.
-  backend.post_move(w, 1, 20, 20);   // over the box: not the form's
-  backend.post_move(w, 1, 100, 5);   // over the form
-  backend.post_click(w, 15, 15);     // press and release on the box
-  backend.post_click(w, 100, 100);   // on the form: no click handler there
-  backend.post_key(w, 65);           // no focus: the form
+  backend.post_move(w, 1, 20, 20);  // over the box: not the form's
+  backend.post_move(w, 1, 100, 5);  // over the form
+  backend.post_click(w, 15, 15);    // press and release on the box
+  backend.post_click(w, 100, 100);  // on the form: no click handler there
+  backend.post_key(w, 65);          // no focus: the form
   backend.advance(0);
   form.box.SetFocus();
   backend.post_key(w, 66);
@@ -141,7 +143,7 @@ TEST_F(FormTest, MovingAVisibleBoxRepaintsItsOldAndNewPlaceOnly) {
   form.box.Left(1500);
   EXPECT_EQ(w.invalidated, (std::vector<PixelRect>{{10, 10, 40, 20}, {100, 10, 40, 20}}));
   w.invalidated.clear();
-  form.box.Left(1500);  // no change, no repaint
+  form.box.Left(1500);   // no change, no repaint
   form.box.Left(99999);  // beyond the window: only the old place
   EXPECT_EQ(w.invalidated, (std::vector<PixelRect>{{100, 10, 40, 20}}));
 }

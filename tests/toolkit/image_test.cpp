@@ -44,18 +44,17 @@ TEST_P(BitBltClip, CopiesOnlyWhereBothPixelsExist) {
   EXPECT_EQ(written, c.written);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BitBltClip,
-    ::testing::Values(BlitCase{"whole", 0, 0, 4, 3, 0, 0, 12},
-                      BlitCase{"beyond_source", 0, 0, 9, 9, 0, 0, 12},
-                      BlitCase{"negative_destination", -2, -1, 4, 3, 0, 0, 4},
-                      BlitCase{"negative_source", 0, 0, 4, 3, -1, -2, 3},
-                      BlitCase{"beyond_destination", 3, 2, 4, 3, 0, 0, 4},
-                      BlitCase{"outside_entirely", 7, 0, 2, 2, 0, 0, 0},
-                      BlitCase{"one_past_the_edge", 4, 3, 1, 1, 0, 0, 1},
-                      BlitCase{"source_one_past", 0, 0, 1, 1, 4, 0, 0},
-                      BlitCase{"empty_block", 0, 0, 0, 3, 0, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BitBltClip,
+                         ::testing::Values(BlitCase{"whole", 0, 0, 4, 3, 0, 0, 12},
+                                           BlitCase{"beyond_source", 0, 0, 9, 9, 0, 0, 12},
+                                           BlitCase{"negative_destination", -2, -1, 4, 3, 0, 0, 4},
+                                           BlitCase{"negative_source", 0, 0, 4, 3, -1, -2, 3},
+                                           BlitCase{"beyond_destination", 3, 2, 4, 3, 0, 0, 4},
+                                           BlitCase{"outside_entirely", 7, 0, 2, 2, 0, 0, 0},
+                                           BlitCase{"one_past_the_edge", 4, 3, 1, 1, 0, 0, 1},
+                                           BlitCase{"source_one_past", 0, 0, 1, 1, 4, 0, 0},
+                                           BlitCase{"empty_block", 0, 0, 0, 3, 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BitBlt, AndCombinesEachChannelBitwise) {
   Image dst(2, 1, 0);

@@ -21,9 +21,7 @@ class TimerForm : public Form {
                 ticks.push_back(clock());
                 if (on_tick) on_tick();
               }};
-  std::uint64_t clock() const {
-    return static_cast<HeadlessBackend&>(runtime().backend()).now();
-  }
+  std::uint64_t clock() const { return static_cast<HeadlessBackend&>(runtime().backend()).now(); }
 };
 
 class TimerTest : public ::testing::Test {

@@ -181,7 +181,8 @@ void GtkNativeWindow::invalidate(const PixelRect& rect) {
   const cairo_rectangle_int_t r{rect.x, rect.y, rect.width, rect.height};
   cairo_region_union_rectangle(pending_, &r);
   if (paint_idle_ == 0)
-    paint_idle_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE, &GtkNativeWindow::PaintPending, this, nullptr);
+    paint_idle_ =
+        g_idle_add_full(G_PRIORITY_HIGH_IDLE, &GtkNativeWindow::PaintPending, this, nullptr);
 }
 
 gboolean GtkNativeWindow::PaintPending(gpointer self) {
@@ -205,10 +206,9 @@ void GtkNativeWindow::paint_pending() {
     const int width = gdk_window_get_width(gdk_window);
     const int height = gdk_window_get_height(gdk_window);
     if (!direct_) {
-      direct_ = cairo_xlib_surface_create(GDK_WINDOW_XDISPLAY(gdk_window),
-                                          GDK_WINDOW_XID(gdk_window),
-                                          GDK_VISUAL_XVISUAL(gdk_window_get_visual(gdk_window)),
-                                          width, height);
+      direct_ = cairo_xlib_surface_create(
+          GDK_WINDOW_XDISPLAY(gdk_window), GDK_WINDOW_XID(gdk_window),
+          GDK_VISUAL_XVISUAL(gdk_window_get_visual(gdk_window)), width, height);
     } else {
       cairo_xlib_surface_set_size(direct_, width, height);
     }

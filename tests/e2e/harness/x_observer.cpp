@@ -134,7 +134,7 @@ std::vector<Window> XObserver::find_viewable(const std::string& title) {
 }
 
 std::optional<Window> XObserver::wait_viewable(const std::string& title,
-                                                std::chrono::milliseconds timeout) {
+                                               std::chrono::milliseconds timeout) {
   std::optional<Window> found;
   WaitUntil(
       [&] {
