@@ -49,6 +49,9 @@ XConnection::XConnection(const std::string& display_name) {
 }
 
 XConnection::~XConnection() {
+  // Errors still on their way (a window that vanished under a request) must
+  // reach our handler, not the default one, which ends the process.
+  XSync(display_, False);
   {
     ErrorRouting& r = Routing();
     std::lock_guard<std::mutex> lock(r.mutex);
