@@ -12,40 +12,9 @@
 
 #include "e2e/harness/harness_error.h"
 #include "e2e/harness/x_connection.h"
+#include "e2e/harness/x_observer.h"
 
 namespace e2e {
-
-namespace {
-
-std::vector<std::string> ReadTitles(Display* d, Window w) {
-  std::vector<std::string> out;
-  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, LONG_MAX / 4, False, utf8,
-                         &type, &format, &n, &after, &data) == Success &&
-      data) {
-    if (type == utf8) out.emplace_back(reinterpret_cast<char*>(data), n);
-    XFree(data);
-  }
-  XTextProperty prop{};
-  if (XGetTextProperty(d, w, &prop, XA_WM_NAME) && prop.value) {
-    char** list = nullptr;
-    int count = 0;
-    if (Xutf8TextPropertyToTextList(d, &prop, &list, &count) >= Success && list) {
-      std::string joined;
-      for (int i = 0; i < count; ++i) joined += list[i];
-      XFreeStringList(list);
-      out.push_back(joined);
-    }
-    XFree(prop.value);
-  }
-  return out;
-}
-
-}  // namespace
 
 MapWatcher::MapWatcher(const std::string& display_name) : x_(display_name), display_(x_.get()) {
   if (pipe2(stop_pipe_, O_CLOEXEC) != 0) throw HarnessError("MapWatcher: pipe2 failed");
@@ -116,7 +85,7 @@ MapRecord MapWatcher::record(MapRecord::Kind kind, Window window,
   r.kind = kind;
   r.window = window;
   r.when = when;
-  r.titles = ReadTitles(display_, window);
+  r.titles = WindowTitles(display_, window);
   auto known = top_level_geometry_.find(window);
   if (known != top_level_geometry_.end()) {
     r.geometry = known->second;

@@ -76,16 +76,17 @@ bool CursorPixels::invisible() const {
 
 XObserver::XObserver(const std::string& display_name) : x_(display_name) {}
 
-std::vector<std::string> XObserver::titles(Window w) {
-  Display* d = x_.get();
+std::vector<std::string> XObserver::titles(Window w) { return WindowTitles(x_.get(), w); }
+
+std::vector<std::string> WindowTitles(Display* d, Window w) {
   std::vector<std::string> out;
-  const Atom utf8 = x_.atom("UTF8_STRING");
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
   Atom type = None;
   int format = 0;
   unsigned long n = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, x_.atom("_NET_WM_NAME"), 0, LONG_MAX / 4, False, utf8, &type,
-                         &format, &n, &after, &data) == Success) {
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, LONG_MAX / 4, False, utf8,
+                         &type, &format, &n, &after, &data) == Success) {
     std::unique_ptr<unsigned char, XFreeDeleter> hold(data);
     if (type == utf8 && data) out.emplace_back(reinterpret_cast<char*>(data), n);
   }

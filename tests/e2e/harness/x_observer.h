@@ -24,6 +24,10 @@ struct CursorPixels {
   bool invisible() const;
 };
 
+// The titles of a window, UTF-8: _NET_WM_NAME, then WM_NAME in whatever
+// encoding it has.
+std::vector<std::string> WindowTitles(Display* display, Window window);
+
 // Looks at the X server the way a person would: windows, titles, geometry,
 // state, focus, the pointer's image, pixels.
 class XObserver {
