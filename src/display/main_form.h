@@ -41,9 +41,6 @@ class MainForm : public toolkit::Form {
   // The file number the word list was read under.
   int Free_file = 0;
 
-  // Seeds the generator of random order (the load step seeds it from the clock).
-  void seed(std::uint64_t value) { random_.seed(value); }
-
  protected:
   void Form_Load() override;
   void Form_KeyDown(int KeyCode, int Shift) override;

@@ -4,11 +4,6 @@
 
 namespace toolkit {
 
-HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, WindowHost& h, WindowStyle s)
-    : host(h), style(s), id(0) {
-  (void)backend;
-}
-
 void HeadlessWindow::set_visible(bool v) {
   visible = v;
   if (v) ever_visible = true;
@@ -33,7 +28,7 @@ namespace {
 // Owns a HeadlessWindow for the form and unlists it when the form goes.
 class OwnedWindow : public HeadlessWindow {
  public:
-  OwnedWindow(HeadlessBackend& b, WindowHost& h, WindowStyle s) : HeadlessWindow(b, h, s), b_(b) {}
+  OwnedWindow(HeadlessBackend& b, WindowHost& h, WindowStyle s) : HeadlessWindow(h, s), b_(b) {}
   ~OwnedWindow() override { b_.forget(this); }
 
  private:

@@ -19,7 +19,7 @@ class HeadlessBackend;
 // A window as the headless backend keeps it: what a test can look at.
 class HeadlessWindow : public NativeWindow {
  public:
-  HeadlessWindow(HeadlessBackend& backend, WindowHost& host, WindowStyle style);
+  HeadlessWindow(WindowHost& host, WindowStyle style) : host(host), style(style) {}
 
   void set_geometry(const PixelRect& rect) override { geometry = rect; }
   void set_title(const std::string& t) override { title = t; }
@@ -36,7 +36,7 @@ class HeadlessWindow : public NativeWindow {
 
   WindowHost& host;
   WindowStyle style;
-  std::uintptr_t id;
+  std::uintptr_t id = 0;
   PixelRect geometry;
   std::string title;
   bool visible = false;
