@@ -3,6 +3,9 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <memory>
+#include <optional>
+
 #include "toolkit/gtk/gtk_native_window.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/message_dialog.h"
@@ -18,10 +21,20 @@ constexpr double kDefaultDpi = 96.0;
 
 class GtkBackend : public Backend {
  public:
-  GtkBackend() : loop_(std::make_shared<gtk::LoopState>()) {}
-  ~GtkBackend() override { timers_.cancel_all(); }
+  GtkBackend() : loop_(std::make_shared<gtk::LoopState>()) {
+    // Every geometry conversion asks for the metrics: read them once, again
+    // only when the screen says they changed.
+    GdkScreen* screen = gdk_screen_get_default();
+    g_signal_connect_swapped(screen, "size-changed", G_CALLBACK(&GtkBackend::Forget), this);
+    g_signal_connect_swapped(screen, "notify::resolution", G_CALLBACK(&GtkBackend::Forget), this);
+  }
+  ~GtkBackend() override {
+    g_signal_handlers_disconnect_by_data(gdk_screen_get_default(), this);
+    timers_.cancel_all();
+  }
 
   ScreenMetrics screen() const override {
+    if (metrics_) return *metrics_;
     GdkScreen* screen = gdk_screen_get_default();
     Screen* xscreen = gdk_x11_screen_get_xscreen(screen);
     ScreenMetrics m;
@@ -29,6 +42,7 @@ class GtkBackend : public Backend {
     m.height_px = HeightOfScreen(xscreen);
     const double dpi = gdk_screen_get_resolution(screen);
     m.dpi_x = m.dpi_y = dpi > 0 ? dpi : kDefaultDpi;
+    metrics_ = m;
     return m;
   }
 
@@ -73,7 +87,10 @@ class GtkBackend : public Backend {
 
  private:
   std::shared_ptr<gtk::LoopState> loop_;
+  static void Forget(GtkBackend* self) { self->metrics_.reset(); }
+
   gtk::TimerQueue timers_;
+  mutable std::optional<ScreenMetrics> metrics_;
 };
 
 }  // namespace
