@@ -7,23 +7,17 @@
 #include <string>
 
 #include "toolkit/cursor.h"
+#include "toolkit/pixel_rect.h"
 
 namespace toolkit {
+
+class Canvas;
 
 struct ScreenMetrics {
   int width_px = 1920;
   int height_px = 1080;
   double dpi_x = 96.0;
   double dpi_y = 96.0;
-};
-
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  bool empty() const { return width <= 0 || height <= 0; }
-  bool operator==(const PixelRect&) const = default;
 };
 
 // Mouse buttons as the handlers see them.
@@ -37,8 +31,8 @@ enum ShiftState : int { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
 class WindowHost {
  public:
   virtual ~WindowHost() = default;
-  // Paints the part `clip` of the client area into cr (origin at the client's top left).
-  virtual void paint(cairo_t* cr, const PixelRect& clip) = 0;
+  // Paints the part `clip` of the client area (origin at the client's top left).
+  virtual void paint(Canvas& canvas, const PixelRect& clip) = 0;
   virtual void key_down(int key_code, int shift) = 0;
   virtual void mouse_down(int button, int shift, double x, double y) = 0;
   virtual void mouse_up(int button, int shift, double x, double y) = 0;

@@ -29,42 +29,33 @@ bool VisualControl::Visible() const { return touch(), visible_; }
 void VisualControl::Left(float v) {
   touch();
   if (v == geometry_.Left) return;
-  const PixelRect before = pixel_rect();
   geometry_.Left = v;
-  moved(before);
 }
 
 void VisualControl::Top(float v) {
   touch();
   if (v == geometry_.Top) return;
-  const PixelRect before = pixel_rect();
   geometry_.Top = v;
-  moved(before);
 }
 
 void VisualControl::Width(float v) {
   touch();
   if (v == geometry_.Width) return;
-  const PixelRect before = pixel_rect();
   geometry_.Width = v;
   size_changed();
-  moved(before);
 }
 
 void VisualControl::Height(float v) {
   touch();
   if (v == geometry_.Height) return;
-  const PixelRect before = pixel_rect();
   geometry_.Height = v;
   size_changed();
-  moved(before);
 }
 
 void VisualControl::Visible(bool v) {
   touch();
   if (v == visible_) return;
   visible_ = v;
-  if (paints()) Parent().invalidate(pixel_rect());
 }
 
 void VisualControl::set_size_unguarded(float width, float height) {
@@ -81,18 +72,6 @@ PixelRect VisualControl::pixel_rect() const {
   };
   return {px(geometry_.Left, tx), px(geometry_.Top, ty), px(geometry_.Width, tx),
           px(geometry_.Height, ty)};
-}
-
-void VisualControl::invalidate() const {
-  if (visible_ && paints()) Parent().invalidate(pixel_rect());
-}
-
-void VisualControl::moved(const PixelRect& before) {
-  if (!visible_ || !paints()) return;
-  const PixelRect after = pixel_rect();
-  if (after == before) return;
-  Parent().invalidate(before);
-  Parent().invalidate(after);
 }
 
 }  // namespace toolkit

@@ -2,9 +2,11 @@
 #include <string>
 
 #include "toolkit/backend.h"
+#include "toolkit/region.h"
 
 namespace toolkit {
 
+class Canvas;
 class Form;
 class Runtime;
 
@@ -58,9 +60,14 @@ class VisualControl : public Control {
 
   // Where the control lies on its form, in pixels.
   PixelRect pixel_rect() const;
-  // Painted by the form when visible; only painted controls take input.
-  virtual void paint(cairo_t*, const PixelRect& /*at*/) const {}
+  // Painted by the form when visible, placed at `at`, only within `clip`
+  // (both in window pixels); only painted controls take input. What changes
+  // reaches the screen when the form shows its drawing: a control moved away
+  // and back in the meantime costs nothing.
+  virtual void paint(Canvas&, const PixelRect& /*at*/, const PixelRect& /*clip*/) const {}
   virtual bool paints() const { return false; }
+  // Where the content changed since the last call, in the control's own pixels.
+  virtual Region take_damage() { return {}; }
 
   // Input routed here by the form.
   virtual void on_key_down(int /*key_code*/, int /*shift*/) {}
@@ -70,12 +77,8 @@ class VisualControl : public Control {
   // After a change of size (in pixels) or of the twips behind it.
   virtual void size_changed() {}
   void set_size_unguarded(float width, float height);
-  // Asks the form to repaint the control's rectangle.
-  void invalidate() const;
 
  private:
-  void moved(const PixelRect& before);
-
   Geometry geometry_;
   bool visible_;
 };

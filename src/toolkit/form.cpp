@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "toolkit/canvas.h"
 #include "toolkit/runtime.h"
 
 namespace toolkit {
@@ -110,11 +111,33 @@ std::uintptr_t Form::hWnd() { return touch(), native_->handle(); }
 
 void Form::Refresh() {
   touch();
+  flush_changes();
   native_->update();
 }
 
 void Form::show_drawing() {
+  flush_changes();
   if (native_ && visible_) native_->update();
+}
+
+void Form::flush_changes() {
+  if (!native_) return;  // not loaded: nothing to show
+  shown_.resize(visuals_.size());
+  for (std::size_t i = 0; i < visuals_.size(); ++i) {
+    VisualControl& c = *visuals_[i];
+    if (!c.paints()) continue;
+    const Shown now{c.pixel_rect(), c.Visible()};
+    const Region damage = c.take_damage();
+    Shown& before = shown_[i];
+    if (now != before) {
+      if (before.visible) invalidate(before.rect);
+      if (now.visible) invalidate(now.rect);
+      before = now;
+    } else if (now.visible) {
+      for (const PixelRect& r : damage.rects())
+        invalidate(Intersect({now.rect.x + r.x, now.rect.y + r.y, r.width, r.height}, now.rect));
+    }
+  }
 }
 
 void Form::make_topmost() {
@@ -164,7 +187,7 @@ VisualControl* Form::control_at(double x, double y) const {
   return nullptr;
 }
 
-void Form::paint(cairo_t* cr, const PixelRect& clip) {
+void Form::paint(Canvas& canvas, const PixelRect& clip) {
   // The background only where no picture covers it, so that painting straight
   // onto the screen never shows the background flash under a picture.
   const Color back = design_.BackColor & 0x80000000u ? 0x00C0C0C0u : design_.BackColor;
@@ -176,28 +199,19 @@ void Form::paint(cairo_t* cr, const PixelRect& clip) {
     const cairo_rectangle_int_t covered{r.x, r.y, r.width, r.height};
     cairo_region_subtract_rectangle(uncovered, &covered);
   }
-  cairo_save(cr);
-  cairo_set_source_rgb(cr, (back & 0xFF) / 255.0, ((back >> 8) & 0xFF) / 255.0,
-                       ((back >> 16) & 0xFF) / 255.0);
   for (int i = 0, n = cairo_region_num_rectangles(uncovered); i < n; ++i) {
     cairo_rectangle_int_t r;
     cairo_region_get_rectangle(uncovered, i, &r);
-    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    canvas.fill({r.x, r.y, r.width, r.height}, ToPixel(back));
   }
-  cairo_fill(cr);
   cairo_region_destroy(uncovered);
 
-  cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
-  cairo_clip(cr);
   for (VisualControl* c : visuals_) {
     if (!c->paints() || !c->Visible()) continue;
     const PixelRect r = c->pixel_rect();
-    if (r.x >= clip.x + clip.width || r.y >= clip.y + clip.height || r.x + r.width <= clip.x ||
-        r.y + r.height <= clip.y)
-      continue;
-    c->paint(cr, r);
+    if (Intersect(r, clip).empty()) continue;
+    c->paint(canvas, r, clip);
   }
-  cairo_restore(cr);
 }
 
 void Form::key_down(int key_code, int shift) {

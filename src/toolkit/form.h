@@ -58,6 +58,9 @@ class Form : public WindowHost {
   void make_topmost();
   // Puts what was drawn since the last time on the screen.
   void show_drawing();
+  // Asks the window to repaint what changed since the last time: the old and
+  // new places of a control that moved, shown or hid, else what changed in it.
+  void flush_changes();
 
   bool loaded() const { return state_ == State::Loaded; }
   Runtime& runtime() const { return runtime_; }
@@ -85,7 +88,7 @@ class Form : public WindowHost {
   enum class State { NotLoaded, Loading, Loaded };
 
   // WindowHost.
-  void paint(cairo_t* cr, const PixelRect& clip) override;
+  void paint(Canvas& canvas, const PixelRect& clip) override;
   void key_down(int key_code, int shift) override;
   void mouse_down(int button, int shift, double x, double y) override;
   void mouse_up(int button, int shift, double x, double y) override;
@@ -103,6 +106,13 @@ class Form : public WindowHost {
   std::unique_ptr<NativeWindow> native_;
   std::vector<Control*> controls_;
   std::vector<VisualControl*> visuals_;
+  // Where each of visuals_ was, as the window last heard of it.
+  struct Shown {
+    PixelRect rect;
+    bool visible = false;
+    bool operator==(const Shown&) const = default;
+  };
+  std::vector<Shown> shown_;
   VisualControl* focus_ = nullptr;
   VisualControl* pressed_ = nullptr;
   bool visible_ = false;

@@ -13,9 +13,17 @@ Image::Image(Image&& other) noexcept
     : surface_(std::exchange(other.surface_, nullptr)),
       uniform_(std::exchange(other.uniform_, std::nullopt)),
       fill_pending_(std::exchange(other.fill_pending_, false)),
+      damage_(std::move(other.damage_)),
+      identity_(std::move(other.identity_)),
+      derivation_(std::exchange(other.derivation_, std::nullopt)),
+      version_(other.version_),
+      ink_version_(std::exchange(other.ink_version_, std::nullopt)),
+      ink_(std::move(other.ink_)),
       width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)),
-      stride_words_(std::exchange(other.stride_words_, 0)) {}
+      stride_words_(std::exchange(other.stride_words_, 0)) {
+  if (identity_) identity_->image = this;
+}
 
 Image& Image::operator=(Image&& other) noexcept {
   if (this != &other) {
@@ -23,11 +31,70 @@ Image& Image::operator=(Image&& other) noexcept {
     surface_ = std::exchange(other.surface_, nullptr);
     uniform_ = std::exchange(other.uniform_, std::nullopt);
     fill_pending_ = std::exchange(other.fill_pending_, false);
+    damage_ = std::move(other.damage_);
+    other.damage_.clear();
+    // Whoever knew this image's pixels by its old identity learns they are gone.
+    identity_ = std::move(other.identity_);
+    if (identity_) identity_->image = this;
+    derivation_ = std::exchange(other.derivation_, std::nullopt);
+    // Counting goes on from ours: what was found for a version of the other
+    // must not pass for one of ours.
+    version_ = std::max(version_, other.version_) + 1;
+    if (identity_) identity_->version = version_;
+    ink_version_.reset();
     width_ = std::exchange(other.width_, 0);
     height_ = std::exchange(other.height_, 0);
     stride_words_ = std::exchange(other.stride_words_, 0);
   }
   return *this;
+}
+
+std::weak_ptr<const ImageIdentity> Image::identity() const {
+  if (!identity_) identity_ = std::make_shared<ImageIdentity>(ImageIdentity{this, version_});
+  return identity_;
+}
+
+void Image::modifying() {
+  uniform_.reset();
+  derivation_.reset();
+  ++version_;
+  if (identity_) identity_->version = version_;
+}
+
+namespace {
+// The grid of ink_cells(): what a fade step repaints at most.
+constexpr int kCell = 32;
+}  // namespace
+
+const Region& Image::ink_cells() const {
+  if (ink_version_ == version_) return ink_;
+  std::vector<PixelRect> cells;
+  const int columns = (width_ + kCell - 1) / kCell;
+  std::vector<std::uint8_t> inked(static_cast<std::size_t>(std::max(columns, 0)));
+  for (int top = 0; top < height_; top += kCell) {
+    std::fill(inked.begin(), inked.end(), 0);
+    if (!uniform_ || (*uniform_ & 0xFFFFFFu) != 0) {
+      for (int y = top; y < std::min(top + kCell, height_); ++y) {
+        const std::uint32_t* p = row(y);
+        for (int x = 0; x < width_; ++x)
+          if (p[x] & 0xFFFFFFu) inked[static_cast<std::size_t>(x / kCell)] = 1;
+      }
+    }
+    for (int c = 0; c < columns;) {
+      if (!inked[static_cast<std::size_t>(c)]) {
+        ++c;
+        continue;
+      }
+      const int start = c;
+      while (c < columns && inked[static_cast<std::size_t>(c)]) ++c;
+      cells.push_back(
+          Intersect({start * kCell, top, (c - start) * kCell, kCell}, {0, 0, width_, height_}));
+    }
+  }
+  ink_.clear();
+  ink_.add(cells);
+  ink_version_ = version_;
+  return ink_;
 }
 
 Image::~Image() {
@@ -56,7 +123,7 @@ cairo_surface_t* Image::surface() const {
 
 std::uint32_t* Image::row(int y) {
   flush();
-  uniform_.reset();  // the caller may write
+  modifying();  // the caller may write
   return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_)) +
          static_cast<std::ptrdiff_t>(y) * stride_words_;
 }
@@ -67,10 +134,20 @@ const std::uint32_t* Image::row(int y) const {
          static_cast<std::ptrdiff_t>(y) * stride_words_;
 }
 
-void Image::changed() {
+void Image::changed() { changed(PixelRect{0, 0, width_, height_}); }
+
+void Image::changed(const PixelRect& within) {
   if (!surface_) return;
-  uniform_.reset();
+  modifying();
   cairo_surface_mark_dirty(surface_);
+  damage_.add(Intersect(within, {0, 0, width_, height_}));
+}
+
+void Image::changed(const std::vector<PixelRect>& within) {
+  if (!surface_) return;
+  modifying();
+  cairo_surface_mark_dirty(surface_);
+  damage_.add(within);
 }
 
 Color Image::pixel(int x, int y) const {
@@ -82,13 +159,16 @@ Color Image::pixel(int x, int y) const {
 void Image::set_pixel(int x, int y, Color c) {
   if (!contains(x, y)) return;
   row(y)[x] = ToPixel(c);
-  changed();
+  changed(PixelRect{x, y, 1, 1});
 }
 
 void Image::fill(Color c) {
   if (empty()) return;
+  if (uniform_ == ToPixel(c)) return;  // every pixel has it already
+  modifying();
   uniform_ = ToPixel(c);
   fill_pending_ = true;
+  damage_.add(PixelRect{0, 0, width_, height_});
 }
 
 void Image::resize(int width, int height, Color fill_color) {
@@ -124,32 +204,72 @@ void BitBlt(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, 
                            static_cast<long long>(src.height()) - sy});
   if (x0 >= x1 || y0 >= y1) return;
   const auto n = static_cast<std::size_t>(x1 - x0);
-  if (const auto u = src.uniform_pixel(); u && &dst != &src) {
+  const int left = static_cast<int>(dx + x0);
+  const int top = static_cast<int>(dy + y0);
+  const bool whole = left == 0 && top == 0 && static_cast<int>(x1 - x0) == dst.width() &&
+                     static_cast<int>(y1 - y0) == dst.height();
+  const bool same = &dst == &src;
+  // Writing the pixels forgets what they derive from; keep it for what follows.
+  std::optional<Derivation> derived = dst.derivation_;
+  const Image* derived_from = derived ? derived->current_source() : nullptr;
+  const PixelRect block{left, top, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+  // A block of S ANDed with a mask, copied over by the same block of S or
+  // ANDed again, changes only where S has ink: a fade step.
+  auto within_ink = [&](const Image& source, int offset_x, int offset_y) {
+    std::vector<PixelRect> cells = source.ink_cells().rects();
+    for (PixelRect& r : cells)
+      r = Intersect({r.x - offset_x, r.y - offset_y, r.width, r.height}, block);
+    return cells;
+  };
+
+  if (const auto u = src.uniform_pixel(); u && !same) {
     // A uniform source needs no reading: a mask colour or a cleared box.
     const std::uint32_t value = *u;
     for (long long yy = y0; yy < y1; ++yy) {
-      std::uint32_t* d = dst.row(static_cast<int>(dy + yy)) + dx + x0;
+      std::uint32_t* d = dst.row(static_cast<int>(dy + yy)) + left;
       if (op == RasterOp::SrcCopy)
         std::fill_n(d, n, value);
       else
         for (std::size_t k = 0; k < n; ++k) d[k] &= value;
     }
-    dst.changed();
+    if (op == RasterOp::SrcAnd && whole && derived_from) {
+      dst.changed(within_ink(*derived_from, derived->x, derived->y));
+      derived->and_pixel &= value;
+      dst.derivation_ = std::move(derived);
+    } else {
+      dst.changed(block);
+    }
     return;
   }
-  const bool same = &dst == &src;
+
   for (long long i = 0; i < y1 - y0; ++i) {
     // Overlapping copies within one image go bottom-up when moving down.
     long long yy = (same && dy > sy) ? (y1 - 1 - i) : (y0 + i);
     const std::uint32_t* s = src.row(static_cast<int>(sy + yy)) + sx + x0;
-    std::uint32_t* d = dst.row(static_cast<int>(dy + yy)) + dx + x0;
+    std::uint32_t* d = dst.row(static_cast<int>(dy + yy)) + left;
     if (op == RasterOp::SrcCopy) {
       std::memmove(d, s, n * sizeof(std::uint32_t));
     } else {
       for (std::size_t k = 0; k < n; ++k) d[k] &= s[k];
     }
   }
-  dst.changed();
+  if (op == RasterOp::SrcCopy && whole && derived_from == &src && derived->x == sx - dx &&
+      derived->y == sy - dy)
+    dst.changed(within_ink(src, derived->x, derived->y));
+  else
+    dst.changed(block);
+  if (op == RasterOp::SrcCopy && whole && !same) {
+    // dst(x, y) is src(x + sx - dx, y + sy - dy) now.
+    const Derivation* chained = src.derivation_ ? &*src.derivation_ : nullptr;
+    if (chained && chained->current_source()) {
+      dst.derivation_ = Derivation{chained->source, chained->version, chained->x + sx - dx,
+                                   chained->y + sy - dy, chained->and_pixel};
+    } else if (!chained) {
+      std::weak_ptr<const ImageIdentity> identity = src.identity();
+      dst.derivation_ =
+          Derivation{std::move(identity), src.version(), sx - dx, sy - dy, 0xFFFFFFFFu};
+    }
+  }
 }
 
 }  // namespace toolkit

@@ -2,15 +2,48 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "toolkit/color.h"
+#include "toolkit/pixel_rect.h"
+#include "toolkit/region.h"
 
 namespace toolkit {
 
+class Image;
+
+// Which image this is, and how often its pixels changed: what a backend keys
+// a copy of the image by. It dies with the image or when the image is resized.
+struct ImageIdentity {
+  const Image* image = nullptr;
+  std::uint64_t version = 0;
+};
+
+// What an image's pixels are known to be besides their values: those of a
+// block of another image, ANDed with a pixel value. A backend that holds the
+// source can then compose them itself instead of taking them all again.
+struct Derivation {
+  std::weak_ptr<const ImageIdentity> source;
+  std::uint64_t version = 0;  // the source's when its pixels were taken
+  int x = 0;                  // where this image's top left lies in the source
+  int y = 0;
+  std::uint32_t and_pixel = 0xFFFFFFFFu;
+  // The source, while its pixels are still the ones taken; else null.
+  const Image* current_source() const {
+    const auto s = source.lock();
+    return s && s->version == version ? s->image : nullptr;
+  }
+};
+
+enum class RasterOp { SrcCopy, SrcAnd };
+
 // A persistent raster image: a Cairo RGB24 image surface that owns its pixels.
 // Direct pixel access and Cairo drawing may be mixed; the accessors keep Cairo's
-// view of the pixels in step.
+// view of the pixels in step. The image keeps note of where it changed, so that
+// only that part need go to the screen.
 class Image {
  public:
   Image() = default;
@@ -33,7 +66,19 @@ class Image {
   std::uint32_t* row(int y);
   const std::uint32_t* row(int y) const;
   int stride_words() const { return stride_words_; }
+  // Anything may have changed; or only what lies within `within`.
   void changed();
+  void changed(const PixelRect& within);
+  void changed(const std::vector<PixelRect>& within);
+  // Where the image changed since the last call.
+  Region take_damage() { return std::exchange(damage_, Region()); }
+  std::weak_ptr<const ImageIdentity> identity() const;
+  // Counts the changes of the pixels.
+  std::uint64_t version() const { return version_; }
+  // Square cells, in a grid fixed to the image, that hold a pixel other than black.
+  const Region& ink_cells() const;
+  // Set while every pixel is known to come from another image; see Derivation.
+  const std::optional<Derivation>& derivation() const { return derivation_; }
 
   Color pixel(int x, int y) const;
   void set_pixel(int x, int y, Color c);
@@ -47,17 +92,25 @@ class Image {
   void resize(int width, int height, Color fill);
 
  private:
+  friend void BitBlt(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, int sy,
+                     RasterOp op);
   void flush() const;
   void write_pending_fill() const;
+  // Before the pixels change.
+  void modifying();
   cairo_surface_t* surface_ = nullptr;
   std::optional<std::uint32_t> uniform_;
   mutable bool fill_pending_ = false;
+  Region damage_;
+  mutable std::shared_ptr<ImageIdentity> identity_;  // made when first asked for
+  std::optional<Derivation> derivation_;
+  std::uint64_t version_ = 0;
+  mutable std::optional<std::uint64_t> ink_version_;  // what ink_ was found for
+  mutable Region ink_;
   int width_ = 0;
   int height_ = 0;
   int stride_words_ = 0;
 };
-
-enum class RasterOp { SrcCopy, SrcAnd };
 
 // Copies the w x h block at (sx, sy) of src onto dst at (dx, dy). Pixels whose
 // source or destination lies outside its image are not copied.

@@ -1,7 +1,9 @@
 #include "toolkit/picture_box.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "toolkit/canvas.h"
 #include "toolkit/form.h"
 #include "toolkit/runtime.h"
 
@@ -11,7 +13,6 @@ int BitBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int src_x, int
            RasterOp op) {
   if (!dst.box || !src.box) return 0;
   BitBlt(dst.box->image_for_drawing(), x, y, width, height, src.box->image(), src_x, src_y, op);
-  dst.box->image_changed();
   return 1;
 }
 
@@ -30,7 +31,6 @@ void PictureBox::Cls() {
   touch();
   image_.fill(design_.BackColor);
   current_y_ = 0;
-  invalidate();
 }
 
 void PictureBox::Print(std::string_view text) {
@@ -38,7 +38,6 @@ void PictureBox::Print(std::string_view text) {
   const double dpi = runtime().screen().text_dpi();
   current_y_ +=
       runtime().text().print(image_, 0, current_y_, design_.font, design_.ForeColor, text, dpi);
-  invalidate();
 }
 
 Color PictureBox::BackColor() const { return touch(), design_.BackColor; }
@@ -86,16 +85,12 @@ void PictureBox::SetFocus() {
   Parent().focus(this);
 }
 
-void PictureBox::paint(cairo_t* cr, const PixelRect& at) const {
-  if (image_.empty()) return;
-  cairo_save(cr);
-  cairo_rectangle(cr, at.x, at.y, std::min(at.width, image_.width()),
-                  std::min(at.height, image_.height()));
-  cairo_clip(cr);
-  cairo_set_source_surface(cr, image_.surface(), at.x, at.y);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_paint(cr);
-  cairo_restore(cr);
+void PictureBox::paint(Canvas& canvas, const PixelRect& at, const PixelRect& clip) const {
+  // The image may be smaller than the box for a moment: the rest is not drawn.
+  const PixelRect shown = Intersect(
+      clip, {at.x, at.y, std::min(at.width, image_.width()), std::min(at.height, image_.height())});
+  if (shown.empty()) return;
+  canvas.put_image(image_, at.x, at.y, {shown.x - at.x, shown.y - at.y, shown.width, shown.height});
 }
 
 void PictureBox::on_key_down(int key_code, int shift) {

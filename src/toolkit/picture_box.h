@@ -78,10 +78,11 @@ class PictureBox : public VisualControl {
   const Image& image() const { return image_; }
   Image& image_for_drawing() { return image_; }
   // After the image was drawn into directly.
-  void image_changed() { invalidate(); }
+  void image_changed() { image_.changed(); }
 
   bool paints() const override { return true; }
-  void paint(cairo_t* cr, const PixelRect& at) const override;
+  void paint(Canvas& canvas, const PixelRect& at, const PixelRect& clip) const override;
+  Region take_damage() override { return image_.take_damage(); }
   void on_key_down(int key_code, int shift) override;
   void on_click() override;
 

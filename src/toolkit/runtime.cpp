@@ -25,6 +25,7 @@ int Runtime::start(const std::function<void()>& main) {
 
 void Runtime::DoEvents() {
   if (ended_) throw ProgramEnded{};
+  for (Form* form : forms_) form->flush_changes();
   backend_.pump();
   if (ended_) throw ProgramEnded{};
 }

@@ -153,15 +153,39 @@ TEST_F(DisplayCycle, TheDrawingStandsAtTheCentreInPicturesOfTheTurnedSize) {
   EXPECT_EQ(f.Picture3.Left(), screen.Width());
 }
 
-TEST_F(DisplayCycle, AFadeTickRepaintsOnlyTheDisplayPicture) {
-  run_ticks(1 + 5);
+// A fade tick repaints what changed: inside the display picture, every changed
+// pixel, and not the empty end of a short column.
+TEST(DisplayScreen, AFadeTickRepaintsOnlyWhatChanged) {
+  App app("/s");
+  app.write_words({"一二三四五六七八九十→心"});
+  ASSERT_EQ(app.start(), 0);
+  for (int i = 0; i < 1 + 30; ++i) ASSERT_TRUE(app.backend.step());
   toolkit::HeadlessWindow* w = app.display_window();
   ASSERT_NE(w, nullptr);
+  const toolkit::Image before = w->snapshot();
   w->invalidated.clear();
-  run_ticks(1);
+  ASSERT_TRUE(app.backend.step());
+  const toolkit::Image after = w->snapshot();
   const toolkit::PixelRect shown = app.form().Picture4.pixel_rect();
   ASSERT_FALSE(w->invalidated.empty());
-  for (const toolkit::PixelRect& r : w->invalidated) EXPECT_EQ(r, shown);
+  long area = 0;
+  for (const toolkit::PixelRect& r : w->invalidated) {
+    EXPECT_EQ(toolkit::Intersect(r, shown), r);
+    area += static_cast<long>(r.width) * r.height;
+  }
+  int changed = 0;
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x) {
+      if (after.pixel(x, y) == before.pixel(x, y)) continue;
+      ++changed;
+      bool covered = false;
+      for (const toolkit::PixelRect& r : w->invalidated)
+        covered = covered || !toolkit::Intersect(r, {x, y, 1, 1}).empty();
+      ASSERT_TRUE(covered) << x << "," << y;
+    }
+  EXPECT_GT(changed, 0);
+  // The second column holds one character of ten.
+  EXPECT_LT(area, static_cast<long>(shown.width) * shown.height * 3 / 4);
 }
 
 TEST(DisplayScreen, TheSayingShowsInABlackRectangleOnTheBackground) {

@@ -139,12 +139,30 @@ TEST_F(FormTest, MovingAVisibleBoxRepaintsItsOldAndNewPlaceOnly) {
   form.Height(15000);
   form.Show();
   HeadlessWindow& w = *backend.windows()[0];
+  form.show_drawing();
   w.invalidated.clear();
   form.box.Left(1500);
+  EXPECT_TRUE(w.invalidated.empty());  // the screen hears of it when the drawing is shown
+  form.show_drawing();
   EXPECT_EQ(w.invalidated, (std::vector<PixelRect>{{10, 10, 40, 20}, {100, 10, 40, 20}}));
   w.invalidated.clear();
   form.box.Left(1500);   // no change, no repaint
   form.box.Left(99999);  // beyond the window: only the old place
+  form.show_drawing();
+  EXPECT_EQ(w.invalidated, (std::vector<PixelRect>{{100, 10, 40, 20}}));
+  form.box.Left(1500);
+  form.show_drawing();
+  w.invalidated.clear();
+  // Away and back, and drawn into meanwhile: only what was drawn.
+  form.box.Left(500);
+  form.box.Left(99999);
+  form.box.image_for_drawing().set_pixel(3, 4, 0xFFFFFF);
+  form.box.Left(1500);
+  form.show_drawing();
+  EXPECT_EQ(w.invalidated, (std::vector<PixelRect>{{103, 14, 1, 1}}));
+  w.invalidated.clear();
+  form.box.Visible(false);
+  form.show_drawing();
   EXPECT_EQ(w.invalidated, (std::vector<PixelRect>{{100, 10, 40, 20}}));
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace toolkit {
 namespace {
 
@@ -118,6 +121,226 @@ TEST(Image, ColoursRoundTripThroughCairoPixels) {
   // Cairo sees it as red too.
   EXPECT_EQ(img.row(0)[0] & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(img.pixel(0, 0), 0x0000FFu);
+}
+
+// Whether (x, y) lies in one of the rectangles.
+bool Covers(const std::vector<PixelRect>& rects, int x, int y) {
+  for (const PixelRect& r : rects)
+    if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) return true;
+  return false;
+}
+
+// Random pixels from a few values, so that some copies change nothing.
+void Scribble(Image& img, std::mt19937& rng, int values) {
+  std::uniform_int_distribution<int> pick(0, values - 1);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) img.set_pixel(x, y, 0x3F3F3Fu * pick(rng));
+}
+
+// Whatever pixels a copy changes lie in its damage; random copies, masks and
+// fade steps (copy and mask again) among a few images.
+TEST(BitBlt, DamageCoversEveryChangedPixel) {
+  std::mt19937 rng(7);
+  std::vector<Image> images;
+  for (int i = 0; i < 3; ++i) {
+    images.emplace_back(40 + static_cast<int>(rng() % 60), 40 + static_cast<int>(rng() % 60), 0);
+    Scribble(images.back(), rng, 2);
+  }
+  for (int round = 0; round < 600; ++round) {
+    Image& dst = images[rng() % images.size()];
+    const Image& src = images[rng() % images.size()];
+    Image before(dst.width(), dst.height(), 0);
+    BitBlt(before, 0, 0, dst.width(), dst.height(), dst, 0, 0, RasterOp::SrcCopy);
+    dst.take_damage();
+    const int kind = static_cast<int>(rng() % 4);
+    if (kind == 0) {
+      BitBlt(dst, static_cast<int>(rng() % 30) - 10, static_cast<int>(rng() % 30) - 10,
+             static_cast<int>(rng() % 80), static_cast<int>(rng() % 80), src,
+             static_cast<int>(rng() % 20) - 5, static_cast<int>(rng() % 20) - 5,
+             rng() % 2 ? RasterOp::SrcAnd : RasterOp::SrcCopy);
+    } else if (kind == 1) {
+      BitBlt(dst, 0, 0, dst.width(), dst.height(), Image(8, 8, 0x3F3F3Fu * (rng() % 4)), 0, 0,
+             RasterOp::SrcAnd);
+    } else if (&dst != &src) {
+      // As a fade step does: the same whole copy again, then a mask.
+      BitBlt(dst, 0, 0, dst.width(), dst.height(), src, 1, 2, RasterOp::SrcCopy);
+      BitBlt(dst, 0, 0, dst.width(), dst.height(), Image(dst.width(), dst.height(), rng()), 0, 0,
+             RasterOp::SrcAnd);
+    }
+    const std::vector<PixelRect> damage = dst.take_damage().rects();
+    for (int y = 0; y < dst.height(); ++y)
+      for (int x = 0; x < dst.width(); ++x) {
+        if (dst.pixel(x, y) != before.pixel(x, y)) {
+          ASSERT_TRUE(Covers(damage, x, y)) << "round " << round << " at " << x << "," << y;
+        }
+      }
+  }
+}
+
+// Once an image holds a masked block of a source, the next fade steps repaint
+// only the cells where the source has ink.
+TEST(BitBlt, AFadeStepDamagesOnlyTheSourcesInk) {
+  Image src(100, 70, 0);
+  src.set_pixel(40, 35, 0xFFFFFF);  // in the cell at (32, 32)
+  Image dst(100, 70, 0);
+  BitBlt(dst, 0, 0, 100, 70, src, 0, 0, RasterOp::SrcCopy);
+  BitBlt(dst, 0, 0, 100, 70, Image(100, 70, 0x0F0F0F), 0, 0, RasterOp::SrcAnd);
+  dst.take_damage();
+  for (std::uint32_t mask : {0x1F1F1Fu, 0x3F3F3Fu}) {
+    BitBlt(dst, 0, 0, 100, 70, src, 0, 0, RasterOp::SrcCopy);
+    BitBlt(dst, 0, 0, 100, 70, Image(100, 70, mask), 0, 0, RasterOp::SrcAnd);
+    EXPECT_EQ(dst.take_damage().rects(), (std::vector<PixelRect>{{32, 32, 32, 32}}));
+    EXPECT_EQ(dst.pixel(40, 35), mask);
+  }
+  // A copy from elsewhere in the source is no fade step: all it wrote.
+  BitBlt(dst, 0, 0, 100, 70, src, 1, 0, RasterOp::SrcCopy);
+  EXPECT_EQ(dst.take_damage().rects(), (std::vector<PixelRect>{{0, 0, 99, 70}}));
+}
+
+// What a derivation claims, checked pixel by pixel.
+void ExpectDerivationHolds(const Image& img) {
+  ASSERT_TRUE(img.derivation());
+  const Derivation& d = *img.derivation();
+  const Image* source = d.current_source();
+  ASSERT_NE(source, nullptr);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      ASSERT_TRUE(source->contains(x + d.x, y + d.y));
+      ASSERT_EQ(img.pixel(x, y),
+                FromPixel(ToPixel(source->pixel(x + d.x, y + d.y)) & d.and_pixel & 0xFFFFFFu))
+          << x << "," << y;
+    }
+}
+
+TEST(Derivation, ACopyOfAWholeImageThenAMaskIsKnownBySource) {
+  std::mt19937 rng(3);
+  Image src(50, 40, 0);
+  Scribble(src, rng, 5);
+  Image dst(20, 10, 0);
+  BitBlt(dst, 0, 0, 20, 10, src, 5, 7, RasterOp::SrcCopy);
+  ASSERT_TRUE(dst.derivation());
+  EXPECT_EQ(dst.derivation()->x, 5);
+  EXPECT_EQ(dst.derivation()->y, 7);
+  EXPECT_EQ(dst.derivation()->and_pixel, 0xFFFFFFFFu);
+  ExpectDerivationHolds(dst);
+  const Image mask(20, 10, 0x7F3F1F);
+  BitBlt(dst, 0, 0, 20, 10, mask, 0, 0, RasterOp::SrcAnd);
+  BitBlt(dst, 0, 0, 20, 10, Image(20, 10, 0xF0F0F0), 0, 0, RasterOp::SrcAnd);
+  EXPECT_EQ(dst.derivation()->and_pixel & 0xFFFFFF, ToPixel(0x7F3F1F & 0xF0F0F0));
+  ExpectDerivationHolds(dst);
+  // A copy of the copy knows the first source.
+  Image second(10, 10, 0);
+  BitBlt(second, 0, 0, 10, 10, dst, 3, 0, RasterOp::SrcCopy);
+  ASSERT_TRUE(second.derivation());
+  EXPECT_EQ(second.derivation()->current_source(), &src);
+  ExpectDerivationHolds(second);
+  // Once the source changes the claim is void, for both.
+  src.set_pixel(0, 0, 0x123456);
+  EXPECT_EQ(dst.derivation()->current_source(), nullptr);
+  EXPECT_EQ(second.derivation()->current_source(), nullptr);
+}
+
+TEST(Derivation, EndsWhenTheSourceGoesOrTheImageIsWrittenOtherwise) {
+  Image dst(8, 8, 0);
+  {
+    Image src(8, 8, 0x010203);
+    src.set_pixel(1, 1, 0xFFFFFF);
+    BitBlt(dst, 0, 0, 8, 8, src, 0, 0, RasterOp::SrcCopy);
+    ASSERT_NE(dst.derivation()->current_source(), nullptr);
+    src.resize(9, 9, 0);
+    EXPECT_EQ(dst.derivation()->current_source(), nullptr);
+    BitBlt(dst, 0, 0, 8, 8, src, 0, 0, RasterOp::SrcCopy);
+    ASSERT_NE(dst.derivation()->current_source(), nullptr);
+  }
+  EXPECT_EQ(dst.derivation()->current_source(), nullptr);  // the source is gone
+  Image src(8, 8, 0);
+  src.set_pixel(2, 2, 0x00FF00);
+  BitBlt(dst, 0, 0, 8, 8, src, 0, 0, RasterOp::SrcCopy);
+  dst.set_pixel(0, 0, 0xFFFFFF);
+  EXPECT_FALSE(dst.derivation());
+  BitBlt(dst, 0, 0, 8, 8, src, 0, 0, RasterOp::SrcCopy);
+  dst.fill(0x0000FF);
+  EXPECT_FALSE(dst.derivation());
+}
+
+struct NoDerivationCase {
+  const char* name;
+  int dx, dy, w, h, sx, sy;
+  RasterOp op;
+  bool uniform_source;
+};
+
+class NoDerivation : public ::testing::TestWithParam<NoDerivationCase> {};
+
+// Only a copy that writes every pixel of the image, from within the source,
+// says where the pixels came from.
+TEST_P(NoDerivation, WhenNotEveryPixelComesFromTheSource) {
+  const NoDerivationCase& c = GetParam();
+  std::mt19937 rng(5);
+  Image src(12, 12, 0);
+  Scribble(src, rng, 4);
+  if (c.uniform_source) src.fill(0x202020);
+  Image dst(10, 10, 0);
+  BitBlt(dst, 0, 0, 10, 10, src, 1, 1, RasterOp::SrcCopy);
+  if (c.op == RasterOp::SrcCopy) dst.fill(0x010101);  // start afresh
+  BitBlt(dst, c.dx, c.dy, c.w, c.h, src, c.sx, c.sy, c.op);
+  EXPECT_FALSE(dst.derivation());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoDerivation,
+    ::testing::Values(
+        NoDerivationCase{"part_of_the_image", 1, 0, 9, 10, 0, 0, RasterOp::SrcCopy},
+        NoDerivationCase{"source_too_small", 0, 0, 10, 10, 3, 3, RasterOp::SrcCopy},
+        NoDerivationCase{"source_outside_left", 0, 0, 10, 10, -1, 0, RasterOp::SrcCopy},
+        NoDerivationCase{"uniform_copy", 0, 0, 10, 10, 0, 0, RasterOp::SrcCopy, true},
+        NoDerivationCase{"and_with_pixels", 0, 0, 10, 10, 0, 0, RasterOp::SrcAnd},
+        NoDerivationCase{"and_over_a_part", 0, 0, 5, 10, 0, 0, RasterOp::SrcAnd, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Random copies among a few images: whatever derivation stands, holds.
+TEST(Derivation, HoldsThroughRandomCopies) {
+  std::mt19937 rng(11);
+  std::vector<Image> images;
+  for (int i = 0; i < 4; ++i) {
+    images.emplace_back(20 + static_cast<int>(rng() % 20), 20 + static_cast<int>(rng() % 20), 0);
+    Scribble(images.back(), rng, 4);
+  }
+  int held = 0;
+  for (int round = 0; round < 2000; ++round) {
+    Image& dst = images[rng() % images.size()];
+    const Image& src = images[rng() % images.size()];
+    switch (rng() % 5) {
+      case 0:
+        dst.set_pixel(static_cast<int>(rng() % 20), static_cast<int>(rng() % 20),
+                      rng() % 0x1000000);
+        break;
+      case 1:
+        BitBlt(dst, 0, 0, dst.width(), dst.height(), Image(40, 40, rng() % 0x1000000), 0, 0,
+               RasterOp::SrcAnd);
+        break;
+      default:
+        BitBlt(dst, 0, 0, dst.width(), dst.height(), src, static_cast<int>(rng() % 4),
+               static_cast<int>(rng() % 4), RasterOp::SrcCopy);
+    }
+    for (const Image& img : images)
+      if (img.derivation() && img.derivation()->current_source()) {
+        ExpectDerivationHolds(img);
+        ++held;
+      }
+  }
+  EXPECT_GT(held, 100);  // the property was put to the test
+}
+
+TEST(Image, AFillDamagesTheImageOnlyWhenItChangesIt) {
+  Image img(40, 30, 0x111111);
+  img.take_damage();
+  img.fill(0x111111);
+  EXPECT_TRUE(img.take_damage().empty());
+  img.fill(0x222222);
+  EXPECT_EQ(img.take_damage().rects(), (std::vector<PixelRect>{{0, 0, 40, 30}}));
+  img.set_pixel(39, 29, 0x333333);
+  EXPECT_EQ(img.take_damage().rects(), (std::vector<PixelRect>{{39, 29, 1, 1}}));
 }
 
 }  // namespace

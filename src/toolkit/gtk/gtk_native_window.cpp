@@ -6,8 +6,11 @@
 
 #include <cmath>
 
+#include "toolkit/canvas.h"
+
 #include "toolkit/gtk/cursor_pixels.h"
 #include "toolkit/gtk/input_codes.h"
+#include "toolkit/gtk/x_canvas.h"
 #include "toolkit/gtk/x_error_trap.h"
 #include "toolkit/gtk/x_window_manager.h"
 
@@ -84,6 +87,7 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
 GtkNativeWindow::~GtkNativeWindow() {
   if (visibility_idle_ != 0) g_source_remove(visibility_idle_);
   if (paint_idle_ != 0) g_source_remove(paint_idle_);
+  x_canvas_.reset();  // its pixmaps and GCs go before the window
   if (direct_) cairo_surface_destroy(direct_);
   cairo_region_destroy(pending_);
   g_signal_handlers_disconnect_by_data(area_, this);
@@ -203,32 +207,40 @@ void GtkNativeWindow::paint_pending() {
     // Not on the screen: the expose when it maps paints it all.
     gtk_widget_queue_draw_region(area_, pending_);
   } else if (live() && gdk_window) {
-    const int width = gdk_window_get_width(gdk_window);
-    const int height = gdk_window_get_height(gdk_window);
-    if (!direct_) {
-      direct_ = cairo_xlib_surface_create(
-          GDK_WINDOW_XDISPLAY(gdk_window), GDK_WINDOW_XID(gdk_window),
-          GDK_VISUAL_XVISUAL(gdk_window_get_visual(gdk_window)), width, height);
+    if (!x_canvas_ && !direct_) {
+      GdkVisual* visual = gdk_window_get_visual(gdk_window);
+      x_canvas_ = XCanvas::Create(GDK_WINDOW_XDISPLAY(gdk_window), GDK_WINDOW_XID(gdk_window),
+                                  GDK_VISUAL_XVISUAL(visual), gdk_visual_get_depth(visual));
+      if (!x_canvas_)
+        direct_ = cairo_xlib_surface_create(
+            GDK_WINDOW_XDISPLAY(gdk_window), GDK_WINDOW_XID(gdk_window), GDK_VISUAL_XVISUAL(visual),
+            gdk_window_get_width(gdk_window), gdk_window_get_height(gdk_window));
+    }
+    if (x_canvas_) {
+      paint_region(*x_canvas_);
+      XFlush(GDK_WINDOW_XDISPLAY(gdk_window));
     } else {
-      cairo_xlib_surface_set_size(direct_, width, height);
+      cairo_xlib_surface_set_size(direct_, gdk_window_get_width(gdk_window),
+                                  gdk_window_get_height(gdk_window));
+      cairo_t* cr = cairo_create(direct_);
+      CairoCanvas canvas(cr);
+      paint_region(canvas);
+      cairo_destroy(cr);
+      cairo_surface_flush(direct_);
     }
-    cairo_t* cr = cairo_create(direct_);
-    const int n = cairo_region_num_rectangles(pending_);
-    for (int i = 0; i < n && live(); ++i) {
-      cairo_rectangle_int_t r;
-      cairo_region_get_rectangle(pending_, i, &r);
-      cairo_save(cr);
-      cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-      cairo_clip(cr);
-      host_.paint(cr, PixelRect{r.x, r.y, r.width, r.height});
-      cairo_restore(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(direct_);
   }
   cairo_region_t* empty = cairo_region_create();
   cairo_region_destroy(pending_);
   pending_ = empty;
+}
+
+void GtkNativeWindow::paint_region(Canvas& canvas) {
+  const int n = cairo_region_num_rectangles(pending_);
+  for (int i = 0; i < n && live(); ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(pending_, i, &r);
+    host_.paint(canvas, PixelRect{r.x, r.y, r.width, r.height});
+  }
 }
 
 void GtkNativeWindow::update() {
@@ -260,6 +272,7 @@ bool GtkNativeWindow::window_manager_running() const {
 gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   if (!w->live()) return TRUE;
+  CairoCanvas canvas(cr);
   // One call for each rectangle GTK repaints: their bounding box would take in
   // parts that nobody invalidated.
   cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
@@ -268,17 +281,13 @@ gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
       const cairo_rectangle_t& r = list->rectangles[i];
       const PixelRect clip = OuterPixels(r.x, r.y, r.x + r.width, r.y + r.height);
       if (clip.empty()) continue;
-      cairo_save(cr);
-      cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
-      cairo_clip(cr);
-      w->host_.paint(cr, clip);
-      cairo_restore(cr);
+      w->host_.paint(canvas, clip);
     }
   } else {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     const PixelRect clip = OuterPixels(x1, y1, x2, y2);
-    if (!clip.empty()) w->host_.paint(cr, clip);
+    if (!clip.empty()) w->host_.paint(canvas, clip);
   }
   cairo_rectangle_list_destroy(list);
   return TRUE;

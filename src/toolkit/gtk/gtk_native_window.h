@@ -7,6 +7,7 @@
 #include "toolkit/backend.h"
 #include "toolkit/gtk/gobject_ptr.h"
 #include "toolkit/gtk/loop_state.h"
+#include "toolkit/gtk/x_canvas.h"
 
 namespace toolkit::gtk {
 
@@ -42,6 +43,7 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean PaintPending(gpointer self);
   // Paints the invalidated rectangles straight onto the window.
   void paint_pending();
+  void paint_region(Canvas& canvas);
 
   bool live() const { return !loop_->quitting; }
   bool mapped() const;
@@ -65,7 +67,8 @@ class GtkNativeWindow : public NativeWindow {
   // window, without a frame of GTK's own (a fade tick changes one small
   // rectangle, and a whole GTK frame for it costs more than the tick).
   cairo_region_t* pending_ = nullptr;
-  cairo_surface_t* direct_ = nullptr;
+  std::unique_ptr<XCanvas> x_canvas_;
+  cairo_surface_t* direct_ = nullptr;  // when the visual is not the images' own
   guint paint_idle_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/canvas.h"
+
 namespace toolkit {
 
 void HeadlessWindow::set_visible(bool v) {
@@ -18,7 +20,8 @@ Image HeadlessWindow::snapshot() {
   Image image(geometry.width, geometry.height, 0);
   if (image.empty()) return image;
   cairo_t* cr = cairo_create(image.surface());
-  host.paint(cr, {0, 0, geometry.width, geometry.height});
+  CairoCanvas canvas(cr);
+  host.paint(canvas, {0, 0, geometry.width, geometry.height});
   cairo_destroy(cr);
   image.changed();
   return image;

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <thread>
 
+#include "toolkit/canvas.h"
 #include "toolkit/gtk/gtk_backend.h"
 
 namespace gtk_test {
@@ -48,11 +49,9 @@ std::string InputEvent::describe() const {
   return s.str();
 }
 
-void RecordingHost::paint(cairo_t* cr, const toolkit::PixelRect& clip) {
+void RecordingHost::paint(toolkit::Canvas& canvas, const toolkit::PixelRect& clip) {
   paints.push_back(clip);
-  cairo_set_source_rgb(cr, red, green, blue);
-  cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
-  cairo_fill(cr);
+  canvas.fill(clip, pixel);
 }
 
 void RecordingHost::key_down(int key_code, int shift) {

@@ -36,7 +36,7 @@ struct InputEvent {
 // A window host that paints a flat colour and writes down what it is told.
 class RecordingHost : public toolkit::WindowHost {
  public:
-  void paint(cairo_t* cr, const toolkit::PixelRect& clip) override;
+  void paint(toolkit::Canvas& canvas, const toolkit::PixelRect& clip) override;
   void key_down(int key_code, int shift) override;
   void mouse_down(int button, int shift, double x, double y) override;
   void mouse_up(int button, int shift, double x, double y) override;
@@ -45,7 +45,7 @@ class RecordingHost : public toolkit::WindowHost {
 
   std::vector<toolkit::PixelRect> paints;
   std::vector<InputEvent> events;
-  double red = 0.2, green = 0.4, blue = 0.8;
+  std::uint32_t pixel = 0x3366CC;  // 0x00RRGGBB
 };
 
 }  // namespace gtk_test

@@ -68,8 +68,7 @@ TEST_F(PaintTest, OnlyInvalidatedRectanglesArePainted) {
 }
 
 TEST_F(PaintTest, PaintedPixelsReachTheScreen) {
-  host_.red = 1.0;
-  host_.green = host_.blue = 0.0;
+  host_.pixel = 0xFF0000;
   window_->invalidate({50, 60, 10, 10});
   ASSERT_TRUE(PumpUntil(*backend_, [&] {
     return observer_->screenshot({50, 60, 10, 10}).count_unlike({255, 0, 0}) == 0;

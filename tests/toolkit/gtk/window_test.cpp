@@ -140,8 +140,7 @@ TEST_F(WindowTest, TopmostWhileShownSetsAbove) {
 
 TEST_F(WindowTest, TopmostWindowComesOverAnotherOne) {
   RecordingHost top_host;
-  top_host.red = 1.0;
-  top_host.green = top_host.blue = 0.0;
+  top_host.pixel = 0xFF0000;
   auto top = backend_->create_window(top_host, WindowStyle::Borderless);
   top->set_title("top");
   top->set_geometry({0, 0, 200, 200});

@@ -1,0 +1,59 @@
+#pragma once
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "toolkit/canvas.h"
+
+namespace toolkit::gtk {
+
+// Paints straight onto an X drawable with core requests. An image goes out as
+// one PutImage of the part asked for, read in place from the image's pixels:
+// no copy of ours, no shared-memory segment and no completion event to wait on.
+// An image known to be a block of another one ANDed with a colour (a fade
+// step) is composed by the server from its own copy of that other image, so a
+// fade step sends a few requests and no pixels.
+class XCanvas final : public Canvas {
+ public:
+  // Null unless the visual's pixels are exactly 0x00RRGGBB, as the images'.
+  static std::unique_ptr<XCanvas> Create(Display* display, Drawable drawable, Visual* visual,
+                                         int depth);
+  XCanvas(const XCanvas&) = delete;
+  XCanvas& operator=(const XCanvas&) = delete;
+  ~XCanvas() override;
+
+  void fill(const PixelRect& rect, std::uint32_t pixel) override;
+  void put_image(const Image& image, int x, int y, const PixelRect& part) override;
+
+ private:
+  XCanvas(Display* display, Drawable drawable, Visual* visual, int depth, GC copy, GC bitand_);
+  // Sends `part` of the image to (to_x, to_y) of `target`.
+  void put_pixels(Drawable target, const Image& image, const PixelRect& part, int to_x, int to_y);
+  // Composes a derived image's part on the server; false when it cannot.
+  bool compose(const Image& image, int x, int y, const PixelRect& part);
+  // The server's copy of `source`, sent anew when it changed.
+  Pixmap source_pixmap(const Image& source);
+  Pixmap scratch_pixmap(int width, int height);
+  void release(Pixmap& pixmap);
+
+  Display* display_;
+  Drawable drawable_;
+  Visual* visual_;
+  int depth_;
+  GC copy_;
+  GC and_;
+  unsigned long foreground_ = 0;
+  unsigned long and_foreground_ = 0;
+  // The last source composed from, as the server holds it.
+  std::weak_ptr<const ImageIdentity> source_identity_;
+  std::uint64_t source_version_ = 0;
+  int source_width_ = 0;
+  int source_height_ = 0;
+  Pixmap source_ = 0;
+  Pixmap scratch_ = 0;
+  int scratch_width_ = 0;
+  int scratch_height_ = 0;
+};
+
+}  // namespace toolkit::gtk
