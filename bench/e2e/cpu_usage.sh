@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # CPU cost of the saver over one whole display cycle, against xscreensaver's
-# noseguy hack as a yardstick, each on a fresh Xvfb 1920x1080.
-#   bench/e2e/cpu_usage.sh BUILD_DIR [SECONDS]
+# noseguy hack as a yardstick, each on a fresh Xvfb 1920x1080. Both run over
+# the same seconds, so that they see the same load on the machine.
+#   bench/e2e/cpu_usage.sh BUILD_DIR [SECONDS [WORDS.txt]]
+# WORDS.txt (UTF-8, a saying a line) replaces the sample word list, to measure
+# the largest sayings.
 # Prints percent of one core for the program and for its X server, the ratio,
 # and the saver's peak resident memory.
 set -euo pipefail
 
-build=${1:?usage: cpu_usage.sh BUILD_DIR [SECONDS]}
+build=${1:?usage: cpu_usage.sh BUILD_DIR [SECONDS [WORDS.txt]]}
 seconds=${2:-40}  # a cycle is about 33.3 s plus the hold
+words=${3:-}
 noseguy=/usr/libexec/xscreensaver/noseguy
-ticks=$(getconf CLK_TCK)
 
 for tool in Xvfb openbox xprop xwininfo; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
@@ -26,8 +29,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# utime + stime of a process, in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Time a process has run on a CPU, all its threads, in nanoseconds.
+cpu_ns() {
+  local total=0 t
+  for t in /proc/"$1"/task/*/schedstat; do
+    total=$((total + $(cut -d' ' -f1 "$t" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
 
 # Starts Xvfb on a free display; sets display and xvfb_pid.
 start_xvfb() {
@@ -68,22 +77,15 @@ wait_for_window() {  # display title
   exit 1
 }
 
-# Samples the program and its server over the window; prints
-# "program_percent server_percent".
-measure() {  # program_pid server_pid
-  local p0 s0 p1 s1
-  p0=$(cpu_ticks "$1")
-  s0=$(cpu_ticks "$2")
-  sleep "$seconds"
-  p1=$(cpu_ticks "$1")
-  s1=$(cpu_ticks "$2")
-  awk -v p=$((p1 - p0)) -v s=$((s1 - s0)) -v t="$ticks" -v d="$seconds" \
-    'BEGIN { printf "%.2f %.2f\n", 100 * p / t / d, 100 * s / t / d }'
+# Percent of one core a process used between two readings.
+percent() {  # ns_before ns_after
+  awk -v a="$1" -v b="$2" -v d="$seconds" 'BEGIN { printf "%.2f", 100 * (b - a) / 1e9 / d }'
 }
 
 # The saver, installed alone with its word list, with openbox running.
 mkdir -p "$work/install" "$work/home" "$work/config"
 cp "$build/sorazumi" "$build/Sorazumi" "$work/install/"
+if [[ -n $words ]]; then "$build/make_word_list" "$words" "$work/install/Sorazumi"; fi
 start_xvfb
 start_openbox
 (cd "$work/install" && DISPLAY=$display HOME=$work/home XDG_CONFIG_HOME=$work/config \
@@ -91,9 +93,6 @@ start_openbox
 saver_pid=$!
 pids+=("$saver_pid")
 wait_for_window "$display" Sorazumi
-read -r saver_cpu saver_x_cpu < <(measure "$saver_pid" "$xvfb_pid")
-saver_hwm=$(awk '/VmHWM/ { print $2, $3 }' "/proc/$saver_pid/status")
-kill "$saver_pid" "$xvfb_pid"
 saver_xvfb=$xvfb_pid
 
 # The yardstick on a server of its own, drawing on the root window.
@@ -101,8 +100,18 @@ start_xvfb
 DISPLAY=$display "$noseguy" -root >"$work/noseguy.log" 2>&1 &
 nose_pid=$!
 pids+=("$nose_pid")
+nose_xvfb=$xvfb_pid
 sleep 1
-read -r nose_cpu nose_x_cpu < <(measure "$nose_pid" "$xvfb_pid")
+
+declare -A before after
+for pid in "$saver_pid" "$saver_xvfb" "$nose_pid" "$nose_xvfb"; do before[$pid]=$(cpu_ns "$pid"); done
+sleep "$seconds"
+for pid in "$saver_pid" "$saver_xvfb" "$nose_pid" "$nose_xvfb"; do after[$pid]=$(cpu_ns "$pid"); done
+saver_hwm=$(awk '/VmHWM/ { print $2, $3 }' "/proc/$saver_pid/status")
+saver_cpu=$(percent "${before[$saver_pid]}" "${after[$saver_pid]}")
+saver_x_cpu=$(percent "${before[$saver_xvfb]}" "${after[$saver_xvfb]}")
+nose_cpu=$(percent "${before[$nose_pid]}" "${after[$nose_pid]}")
+nose_x_cpu=$(percent "${before[$nose_xvfb]}" "${after[$nose_xvfb]}")
 
 echo "window: ${seconds} s on Xvfb 1920x1080"
 echo "sorazumi /s (openbox): ${saver_cpu}% of a core, its Xvfb ${saver_x_cpu}%"
@@ -112,4 +121,3 @@ awk -v a="$saver_cpu" -v b="$saver_x_cpu" -v c="$nose_cpu" -v d="$nose_x_cpu" 'B
   if (c + d > 0) printf "%.2f (program + server)\n", (a + b) / (c + d); else print "";
 }'
 echo "sorazumi peak RSS (VmHWM): $saver_hwm"
-: "$saver_xvfb"
