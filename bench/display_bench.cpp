@@ -137,7 +137,9 @@ void BM_FadeTick_1000x300(benchmark::State& state) {
     box->Width(1000 * tx);
     box->Height(300 * ty);
   }
+  // Ink everywhere but one pixel: a saying's picture, not a uniform one.
   f.Picture1.image_for_drawing().fill(0xFFFFFF);
+  f.Picture1.image_for_drawing().set_pixel(0, 0, 0);
   f.Timer1.Enabled(false);
   f.Timerfadein.Enabled(true);
   toolkit::HeadlessWindow* w = app.display_window();
