@@ -99,7 +99,6 @@ void BM_QuarterTurn_WholeImage(benchmark::State& state) {
   for (auto _ : state) {
     sorazumi::QuarterTurnCopy(f.Picture1.image_for_drawing(), f.Picture2.image(), kSrcH, kSrcW,
                               kSrcH);
-    f.Picture1.image_changed();
     benchmark::DoNotOptimize(f.Picture1.image().surface());
   }
 }

@@ -222,7 +222,6 @@ void MainForm::Timer1_Timer() {
   const float hd = Picture1.Height() / screen.TwipsPerPixelY();
   const float hs = Picture2.Height() / screen.TwipsPerPixelY();
   QuarterTurnCopy(Picture1.image_for_drawing(), Picture2.image(), wd, hd, hs);
-  Picture1.image_changed();
 
   // A choice that fails leaves the saying just drawn to be drawn again.
   try {

@@ -15,10 +15,6 @@ void CairoCanvas::fill(const PixelRect& rect, std::uint32_t pixel) {
 
 void CairoCanvas::put_image(const Image& image, int x, int y, const PixelRect& part) {
   if (part.empty() || image.empty()) return;
-  if (const auto u = image.uniform_pixel()) {
-    fill({x + part.x, y + part.y, part.width, part.height}, *u);
-    return;
-  }
   cairo_save(cr_);
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
   cairo_rectangle(cr_, x + part.x, y + part.y, part.width, part.height);

@@ -161,14 +161,10 @@ void Form::apply_geometry() {
 }
 
 void Form::invalidate(const PixelRect& rect) {
-  if (!native_ || !visible_ || rect.empty()) return;
+  if (!native_ || !visible_) return;
   const PixelRect client = pixel_rect();
-  const int x0 = std::max(rect.x, 0);
-  const int y0 = std::max(rect.y, 0);
-  const int x1 = std::min(rect.x + rect.width, client.width);
-  const int y1 = std::min(rect.y + rect.height, client.height);
-  if (x0 >= x1 || y0 >= y1) return;
-  native_->invalidate({x0, y0, x1 - x0, y1 - y0});
+  const PixelRect within = Intersect(rect, {0, 0, client.width, client.height});
+  if (!within.empty()) native_->invalidate(within);
 }
 
 void Form::focus(VisualControl* control) {

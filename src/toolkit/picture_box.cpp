@@ -90,6 +90,8 @@ void PictureBox::paint(Canvas& canvas, const PixelRect& at, const PixelRect& cli
   const PixelRect shown = Intersect(
       clip, {at.x, at.y, std::min(at.width, image_.width()), std::min(at.height, image_.height())});
   if (shown.empty()) return;
+  // A cleared picture is one colour: no pixels need go anywhere.
+  if (const auto u = image_.uniform_pixel()) return canvas.fill(shown, *u);
   canvas.put_image(image_, at.x, at.y, {shown.x - at.x, shown.y - at.y, shown.width, shown.height});
 }
 

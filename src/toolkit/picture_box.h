@@ -74,11 +74,10 @@ class PictureBox : public VisualControl {
   std::function<void(int KeyCode, int Shift)> KeyDown;
   std::function<void()> Click;
 
-  // The persistent image, for painting and for tests.
+  // The persistent image, for painting and for tests. What is drawn into it
+  // reaches the screen through its own record of changes.
   const Image& image() const { return image_; }
   Image& image_for_drawing() { return image_; }
-  // After the image was drawn into directly.
-  void image_changed() { image_.changed(); }
 
   bool paints() const override { return true; }
   void paint(Canvas& canvas, const PixelRect& at, const PixelRect& clip) const override;

@@ -62,10 +62,6 @@ void XCanvas::fill(const PixelRect& rect, std::uint32_t pixel) {
 
 void XCanvas::put_image(const Image& image, int x, int y, const PixelRect& part) {
   if (part.empty() || image.empty()) return;
-  if (const auto u = image.uniform_pixel()) {
-    fill({x + part.x, y + part.y, part.width, part.height}, *u);
-    return;
-  }
   if (compose(image, x, y, part)) return;
   put_pixels(drawable_, image, part, x + part.x, y + part.y);
 }
