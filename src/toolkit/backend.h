@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "toolkit/color.h"
 #include "toolkit/cursor.h"
+#include "toolkit/native_control.h"
 #include "toolkit/pixel_rect.h"
 
 namespace toolkit {
@@ -60,11 +63,22 @@ class NativeWindow {
   // Repaints what is pending now.
   virtual void update() = 0;
   virtual std::uintptr_t handle() const = 0;
+
+  // The widget of one control, inside `container` (a frame's widget) or the
+  // client area (null). A window that shows no widgets (the borderless
+  // display, whose controls are painted) gives null.
+  virtual std::unique_ptr<NativeControl> create_control(const NativeControlDesign& /*design*/,
+                                                        NativeControl* /*container*/,
+                                                        ControlEvents& /*events*/) {
+    return nullptr;
+  }
+  virtual void set_widget_style(const WidgetStyle& /*style*/) {}
 };
 
 enum class WindowStyle {
-  Borderless,   // no frame, not in the taskbar: the display
-  FixedDialog,  // a fixed single border, not resizable, no minimise or maximise
+  Borderless,   // no frame, not in the taskbar: the display; controls are painted
+  FixedDialog,  // a fixed single border, not resizable, no minimise or maximise;
+                // controls are widgets
 };
 
 using TimerId = std::uint64_t;
@@ -94,6 +108,11 @@ class Backend {
 
   // Whether a top-level window with exactly this title exists, of any program.
   virtual bool find_top_level_window(const std::string& title) = 0;
+
+  // The colour of a display element (an index of the classic system colour
+  // table, 0 to 30) as 0x00BBGGRR; nullopt for any other index. The default
+  // is the classic table.
+  virtual std::optional<Color> system_color(int index) const;
 };
 
 }  // namespace toolkit

@@ -30,12 +30,14 @@ void VisualControl::Left(float v) {
   touch();
   if (v == geometry_.Left) return;
   geometry_.Left = v;
+  placed();
 }
 
 void VisualControl::Top(float v) {
   touch();
   if (v == geometry_.Top) return;
   geometry_.Top = v;
+  placed();
 }
 
 void VisualControl::Width(float v) {
@@ -43,6 +45,7 @@ void VisualControl::Width(float v) {
   if (v == geometry_.Width) return;
   geometry_.Width = v;
   size_changed();
+  placed();
 }
 
 void VisualControl::Height(float v) {
@@ -50,17 +53,20 @@ void VisualControl::Height(float v) {
   if (v == geometry_.Height) return;
   geometry_.Height = v;
   size_changed();
+  placed();
 }
 
 void VisualControl::Visible(bool v) {
   touch();
   if (v == visible_) return;
   visible_ = v;
+  visibility_changed();
 }
 
 void VisualControl::set_size_unguarded(float width, float height) {
   geometry_.Width = width;
   geometry_.Height = height;
+  placed();
 }
 
 PixelRect VisualControl::pixel_rect() const {

@@ -76,6 +76,9 @@ class VisualControl : public Control {
  protected:
   // After a change of size (in pixels) or of the twips behind it.
   virtual void size_changed() {}
+  // After any change of place or size, and of visibility.
+  virtual void placed() {}
+  virtual void visibility_changed() {}
   void set_size_unguarded(float width, float height);
 
  private:

@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "toolkit/canvas.h"
+#include "toolkit/key_codes.h"
 #include "toolkit/runtime.h"
+#include "toolkit/system_colors.h"
+#include "toolkit/widget_control.h"
 
 namespace toolkit {
 
@@ -17,6 +20,8 @@ void Form::add_control(Control& control) { controls_.push_back(&control); }
 
 void Form::add_visual(VisualControl& control) { visuals_.push_back(&control); }
 
+void Form::add_widget(WidgetControl& control) { widgets_.push_back(&control); }
+
 void Form::touch() {
   if (state_ == State::NotLoaded) load();
 }
@@ -25,6 +30,8 @@ void Form::load() {
   state_ = State::Loading;
   native_ = runtime_.backend().create_window(*this, design_.style);
   native_->set_title(design_.Caption);
+  const Screen& screen = runtime_.screen();
+  native_->set_widget_style({runtime_.widget_font(design_.font), screen.text_dpi() / 96.0});
   apply_geometry();
   runtime_.form_loaded(*this);
   for (Control* c : controls_) c->form_loaded();
@@ -93,6 +100,8 @@ void Form::apply_cursor() {
 void Form::Show() {
   touch();
   if (visible_) return;
+  // A window opens with the focus on the first control in the focus order.
+  if (!focus_) tab(true);
   visible_ = true;
   native_->set_visible(true);
   if (focus_) native_->grab_focus();
@@ -122,6 +131,7 @@ void Form::show_drawing() {
 
 void Form::flush_changes() {
   if (!native_) return;  // not loaded: nothing to show
+  for (WidgetControl* w : widgets_) w->flush();
   shown_.resize(visuals_.size());
   for (std::size_t i = 0; i < visuals_.size(); ++i) {
     VisualControl& c = *visuals_[i];
@@ -170,7 +180,31 @@ void Form::invalidate(const PixelRect& rect) {
 void Form::focus(VisualControl* control) {
   touch();
   focus_ = control;
+  if (auto* widget = dynamic_cast<WidgetControl*>(control); widget && widget->native()) {
+    widget->native()->grab_focus();
+    return;
+  }
   if (visible_) native_->grab_focus();
+}
+
+bool Form::tab(bool forward) {
+  std::vector<WidgetControl*> order;
+  for (WidgetControl* w : widgets_)
+    if (w->takes_tab_focus()) order.push_back(w);
+  if (order.empty()) return false;
+  std::stable_sort(order.begin(), order.end(), [](WidgetControl* a, WidgetControl* b) {
+    return a->TabIndex() < b->TabIndex();
+  });
+  const auto at = std::find(order.begin(), order.end(), focus_);
+  std::size_t next = 0;
+  if (at != order.end()) {
+    const std::size_t i = static_cast<std::size_t>(at - order.begin());
+    next = forward ? (i + 1) % order.size() : (i + order.size() - 1) % order.size();
+  } else if (!forward) {
+    next = order.size() - 1;
+  }
+  focus(order[next]);
+  return true;
 }
 
 VisualControl* Form::control_at(double x, double y) const {
@@ -186,7 +220,9 @@ VisualControl* Form::control_at(double x, double y) const {
 void Form::paint(Canvas& canvas, const PixelRect& clip) {
   // The background only where no picture covers it, so that painting straight
   // onto the screen never shows the background flash under a picture.
-  const Color back = design_.BackColor & 0x80000000u ? 0x00C0C0C0u : design_.BackColor;
+  Color back = design_.BackColor;
+  if (IsSystemColor(back))
+    back = runtime_.backend().system_color(SystemColorIndex(back)).value_or(0x00C0C0C0u);
   const cairo_rectangle_int_t clip_rect{clip.x, clip.y, clip.width, clip.height};
   cairo_region_t* uncovered = cairo_region_create_rectangle(&clip_rect);
   for (VisualControl* c : visuals_) {
@@ -212,6 +248,7 @@ void Form::paint(Canvas& canvas, const PixelRect& clip) {
 
 void Form::key_down(int key_code, int shift) {
   runtime_.dispatch([&] {
+    if (key_code == kKeyTab && tab(!(shift & kShiftMask))) return;
     if (focus_)
       focus_->on_key_down(key_code, shift);
     else

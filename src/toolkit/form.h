@@ -9,17 +9,21 @@
 #include "toolkit/color.h"
 #include "toolkit/control.h"
 #include "toolkit/cursor.h"
+#include "toolkit/font.h"
 
 namespace toolkit {
 
 class Runtime;
 class PictureBox;
+class WidgetControl;
 
 struct FormDesign {
   Geometry geometry;
   std::string Caption;
   Color BackColor = 0x8000000F;
   WindowStyle style = WindowStyle::FixedDialog;
+  // The font of its buttons, options, frames and text boxes.
+  toolkit::Font font;
 };
 
 // A window with named controls. Its load step runs once, at the first touch of
@@ -71,9 +75,19 @@ class Form : public WindowHost {
   // Control support.
   void add_control(Control& control);
   void add_visual(VisualControl& control);
+  void add_widget(WidgetControl& control);
+  const std::vector<WidgetControl*>& widgets() const { return widgets_; }
+  // The window, once loaded.
+  NativeWindow* native_window() const { return native_.get(); }
   void invalidate(const PixelRect& rect);
+  // Gives the control the keyboard focus.
   void focus(VisualControl* control);
+  // The focus went to this control by the user's doing.
+  void focus_moved(VisualControl* control) { focus_ = control; }
   VisualControl* focused() const { return focus_; }
+  // Moves the focus to the next control in the focus order, or the previous;
+  // false when no control takes the focus by Tab.
+  bool tab(bool forward);
   // The visible painted control under the point, topmost first.
   VisualControl* control_at(double x, double y) const;
 
@@ -106,6 +120,7 @@ class Form : public WindowHost {
   std::unique_ptr<NativeWindow> native_;
   std::vector<Control*> controls_;
   std::vector<VisualControl*> visuals_;
+  std::vector<WidgetControl*> widgets_;
   // Where each of visuals_ was, as the window last heard of it.
   struct Shown {
     PixelRect rect;

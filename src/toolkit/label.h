@@ -2,23 +2,24 @@
 #include <string>
 
 #include "toolkit/color.h"
-#include "toolkit/control.h"
 #include "toolkit/font.h"
+#include "toolkit/widget_control.h"
 
 namespace toolkit {
 
 struct LabelDesign {
   Geometry geometry;
   bool Visible = true;
+  Frame* Container = nullptr;
   bool AutoSize = false;
-  Color ForeColor = 0x000000;
+  Color ForeColor = 0x80000012;  // button text
   toolkit::Font font;
   std::string Caption;
 };
 
 // A label. An auto-sizing label takes the size of its caption drawn in its
 // font, lines broken at CR LF.
-class Label : public VisualControl {
+class Label : public WidgetControl {
  public:
   Label(Form& owner, std::string name, LabelDesign design);
 
@@ -31,16 +32,22 @@ class Label : public VisualControl {
   float FontSize() const;
   bool FontBold() const;
   bool FontItalic() const;
+  bool FontUnderline() const;
+  bool FontStrikethrough() const;
   void FontName(const std::string& v);
   void FontSize(float v);
   void FontBold(bool v);
   void FontItalic(bool v);
+  void FontUnderline(bool v);
+  void FontStrikethrough(bool v);
 
  protected:
-  void form_loaded() override { fit(); }
+  void form_loaded() override;
+  void sync(NativeControl& native) override;
 
  private:
   void fit();
+  void font_changed();
 
   LabelDesign design_;
 };

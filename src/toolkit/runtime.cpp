@@ -11,7 +11,19 @@
 namespace toolkit {
 
 Runtime::Runtime(Backend& backend, std::filesystem::path program_folder)
-    : backend_(backend), screen_(backend), program_folder_(std::move(program_folder)) {}
+    : backend_(backend),
+      screen_(backend),
+      collator_(Collator::LocaleFromEnvironment()),
+      program_folder_(std::move(program_folder)) {}
+
+WidgetFont Runtime::widget_font(const Font& font) {
+  return {.family = text_.family(font),
+          .pixel_size = font.Size * screen_.text_dpi() / 72.0,
+          .bold = font.Bold,
+          .italic = font.Italic,
+          .underline = font.Underline,
+          .strikethrough = font.Strikethrough};
+}
 
 int Runtime::start(const std::function<void()>& main) {
   dispatch(main);

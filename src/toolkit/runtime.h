@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/collation.h"
+#include "toolkit/font.h"
+#include "toolkit/native_control.h"
 #include "toolkit/screen.h"
 #include "toolkit/text_engine.h"
 
@@ -28,6 +31,10 @@ class Runtime {
   Backend& backend() { return backend_; }
   TextEngine& text() { return text_; }
   const Screen& screen() const { return screen_; }
+  // The order that sorted lists keep: the user's locale's.
+  const Collator& collator() const { return collator_; }
+  // A font as widgets draw it: its installed family, its size at the screen's resolution.
+  WidgetFont widget_font(const Font& font);
 
   // Runs `main`, then the events, until the program ends. The program also ends
   // when `main` returns with no form loaded. Returns the exit status.
@@ -70,6 +77,7 @@ class Runtime {
   Backend& backend_;
   TextEngine text_;
   Screen screen_;
+  Collator collator_;
   std::filesystem::path program_folder_;
   bool ended_ = false;
   int exit_status_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "toolkit/color.h"
@@ -29,6 +30,9 @@ class TextEngine {
   TextEngine& operator=(const TextEngine&) = delete;
 
   TextExtent measure(const Font& font, std::string_view text, double dpi);
+
+  // The installed family that the font's face name resolves to.
+  std::string family(const Font& font) const;
 
   // Draws text with its top-left corner at (x, y) in `color`; each line starts
   // at x. Returns the height of the block drawn, as measure() gives it.

@@ -1,19 +1,13 @@
 #pragma once
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "toolkit/backend.h"
 #include "toolkit/control.h"
+#include "toolkit/property_error.h"
 
 namespace toolkit {
-
-// A property given a value it does not accept.
-class InvalidPropertyValue : public std::invalid_argument {
- public:
-  using std::invalid_argument::invalid_argument;
-};
 
 struct TimerDesign {
   long Interval = 0;

@@ -16,6 +16,21 @@ void HeadlessWindow::set_cursor(const CursorImage* c) {
   cursor = c ? *c : CursorImage{};
 }
 
+std::unique_ptr<NativeControl> HeadlessWindow::create_control(const NativeControlDesign& design,
+                                                              NativeControl* container,
+                                                              ControlEvents& events) {
+  // Only dialogs show widgets; the display's controls are painted or hidden.
+  if (style != WindowStyle::FixedDialog) return nullptr;
+  return std::make_unique<HeadlessControl>(*this, design, static_cast<HeadlessControl*>(container),
+                                           events);
+}
+
+HeadlessControl* HeadlessWindow::control(const std::string& name) const {
+  for (HeadlessControl* c : controls)
+    if (c->design.name == name) return c;
+  return nullptr;
+}
+
 Image HeadlessWindow::snapshot() {
   Image image(geometry.width, geometry.height, 0);
   if (image.empty()) return image;

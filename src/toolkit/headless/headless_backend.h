@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/headless/headless_control.h"
 #include "toolkit/image.h"
 
 namespace toolkit {
@@ -30,6 +31,13 @@ class HeadlessWindow : public NativeWindow {
   void invalidate(const PixelRect& rect) override { invalidated.push_back(rect); }
   void update() override {}
   std::uintptr_t handle() const override { return id; }
+  std::unique_ptr<NativeControl> create_control(const NativeControlDesign& design,
+                                                NativeControl* container,
+                                                ControlEvents& events) override;
+  void set_widget_style(const WidgetStyle& s) override { widget_style = s; }
+
+  // The widget of the control with this name; null when there is none.
+  HeadlessControl* control(const std::string& name) const;
 
   // Paints the whole client area into an image, as a screen would show it.
   Image snapshot();
@@ -46,6 +54,10 @@ class HeadlessWindow : public NativeWindow {
   CursorImage cursor;
   int focus_requests = 0;
   std::vector<PixelRect> invalidated;
+  // Widgets in creation order, and the one with the keyboard focus.
+  std::vector<HeadlessControl*> controls;
+  HeadlessControl* focused = nullptr;
+  WidgetStyle widget_style;
 };
 
 // A backend for tests: a virtual clock that tests advance, input that tests post,

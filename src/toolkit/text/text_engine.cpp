@@ -77,6 +77,10 @@ TextEngine::TextEngine() : impl_(std::make_unique<Impl>()) {
 
 TextEngine::~TextEngine() = default;
 
+std::string TextEngine::family(const Font& font) const {
+  return impl_->resolver.Resolve(font.Name).family;
+}
+
 TextExtent TextEngine::measure(const Font& font, std::string_view text, double dpi) {
   return impl_->LayoutFor(font, text, dpi).extent;
 }

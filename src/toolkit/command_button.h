@@ -1,0 +1,45 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "toolkit/color.h"
+#include "toolkit/widget_control.h"
+
+namespace toolkit {
+
+enum ButtonStyles : int { kButtonStandard = 0, kButtonGraphical = 1 };
+
+struct CommandButtonDesign {
+  Geometry geometry;
+  bool Visible = true;
+  Frame* Container = nullptr;
+  int TabIndex = -1;
+  std::string Caption;
+  int Style = kButtonStandard;
+  Color BackColor = 0x8000000F;  // button face
+};
+
+// A push button. In the graphical style its face shows its BackColor.
+class CommandButton : public WidgetControl {
+ public:
+  CommandButton(Form& owner, std::string name, CommandButtonDesign design);
+
+  std::string Caption() const;
+  void Caption(const std::string& v);
+  Color BackColor() const;
+  void BackColor(Color v);
+  int Style() const;
+
+  std::function<void()> Click;
+
+ protected:
+  void sync(NativeControl& native) override;
+  void clicked() override;
+
+ private:
+  std::optional<std::uint32_t> face() const;
+
+  CommandButtonDesign design_;
+};
+
+}  // namespace toolkit
