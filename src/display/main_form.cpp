@@ -164,6 +164,11 @@ void MainForm::Form_Load() {
     Timerwait.Interval(static_cast<long>(interval));
 
     random_.seed_from_clock();
+    try {
+      store::NumericEquals(module1_.Appear_Val, 2);
+    } catch (const store::ConversionError& e) {
+      std::fprintf(stderr, "sorazumi: ignoring the stored appear, random order: %s\n", e.what());
+    }
     next_word();
     flag = 0;
     color_Per = 0;
@@ -176,9 +181,19 @@ void MainForm::Form_Load() {
   }
 }
 
+bool MainForm::list_order() const {
+  // An order that is not a number is the designed one, random: the saver and
+  // the dialog that mends it must still open.
+  try {
+    return store::NumericEquals(module1_.Appear_Val, 2);
+  } catch (const store::ConversionError&) {
+    return false;
+  }
+}
+
 void MainForm::next_word() {
   const double n = store::LeadingNumber(module1_.Word_Count);
-  if (!store::NumericEquals(module1_.Appear_Val, 2)) {
+  if (!list_order()) {
     const float r = random_.next();
     const double index = std::floor(n * static_cast<double>(r) + 1) - 1;
     Cur_Word = List1.List(to_int16(index));

@@ -49,6 +49,7 @@ class MainForm : public toolkit::Form {
  private:
   void load_font_and_colours();
   void next_word();
+  bool list_order() const;
   void Timer1_Timer();
   void Timerfadein_Timer();
   void Timerwait_Timer();

@@ -78,11 +78,25 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
   return data;
 }
 
-void ReplaceFileAtomically(const std::filesystem::path& path, std::string_view contents,
+void ReplaceFileAtomically(const std::filesystem::path& link_or_file, std::string_view contents,
                            mode_t new_file_mode) {
+  // A link stays a link: what it points to is replaced.
+  std::filesystem::path path = link_or_file;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(link_or_file, ec)) {
+    std::filesystem::path target = std::filesystem::weakly_canonical(link_or_file, ec);
+    if (!ec) path = std::move(target);
+  }
   mode_t mode = new_file_mode;
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
+  if (::stat(path.c_str(), &old) == 0) {
+    // A folder, a pipe or a device is never renamed away.
+    if (!S_ISREG(old.st_mode)) {
+      errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+      ThrowErrno("not a regular file:", link_or_file);
+    }
+    mode = old.st_mode & 07777;
+  }
 
   std::string pattern = path.string() + ".tmp-XXXXXX";
   UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));

@@ -50,7 +50,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 // Replaces `path` with `contents` so that a crash leaves either the old or the new file:
 // a temporary file in the same folder is written, synced and renamed over, then the folder
 // is synced. The temporary file is removed on failure. An existing file keeps its mode;
-// a new one gets `new_file_mode`.
+// a new one gets `new_file_mode`. Through a symbolic link the file it points to is replaced
+// and the link kept; anything there that is not a regular file is refused.
 void ReplaceFileAtomically(const std::filesystem::path& path, std::string_view contents,
                            mode_t new_file_mode);
 

@@ -102,6 +102,12 @@ void Form::Show() {
   if (visible_) return;
   // A window opens with the focus on the first control in the focus order.
   if (!focus_) tab(true);
+  if (std::exchange(design_.StartUpCentred, false)) {
+    const Screen& screen = runtime_.screen();
+    design_.geometry.Left = (screen.Width() - design_.geometry.Width) / 2;
+    design_.geometry.Top = (screen.Height() - design_.geometry.Height) / 2;
+    apply_geometry();
+  }
   visible_ = true;
   native_->set_visible(true);
   if (focus_) native_->grab_focus();

@@ -24,6 +24,8 @@ struct FormDesign {
   WindowStyle style = WindowStyle::FixedDialog;
   // The font of its buttons, options, frames and text boxes.
   toolkit::Font font;
+  // Placed in the centre of the screen when first shown.
+  bool StartUpCentred = false;
 };
 
 // A window with named controls. Its load step runs once, at the first touch of

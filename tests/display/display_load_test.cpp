@@ -160,14 +160,27 @@ TEST_P(DisplayLoadFailure, ShowsTheMessageAndEndsBeforeTheWindowIsShown) {
   EXPECT_EQ(app.get("num"), "<missing>");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Causes, DisplayLoadFailure,
-    ::testing::Values(FailureCase{"no_file", nullptr, nullptr, nullptr},
-                      FailureCase{"empty_file", "", nullptr, nullptr},
-                      FailureCase{"count_above_the_entries", "3\r\n\"a\"\r\n\"b\"\r\n", nullptr,
-                                  nullptr},
-                      FailureCase{"order_not_a_number", "1\r\n\"a\"\r\n", "appear", "x"},
-                      FailureCase{"negative_display_time", "1\r\n\"a\"\r\n", "timing", "-5"}),
-    [](const auto& info) { return std::string(info.param.name); });
+TEST(DisplayLoad, AnOrderThatIsNotANumberShowsTheSayingsAtRandom) {
+  App app("/s");
+  app.write_words({"a", "b"});
+  app.set("appear", "x");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(app.start(), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(app.runtime.ended());
+  EXPECT_TRUE(app.backend.message_boxes().empty());
+  EXPECT_NE(err.find("appear"), std::string::npos) << err;
+  EXPECT_EQ(app.get("num"), "<missing>") << "random order never touches the list position";
+  EXPECT_TRUE(app.form().Cur_Word == "a" || app.form().Cur_Word == "b") << app.form().Cur_Word;
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, DisplayLoadFailure,
+                         ::testing::Values(FailureCase{"no_file", nullptr, nullptr, nullptr},
+                                           FailureCase{"empty_file", "", nullptr, nullptr},
+                                           FailureCase{"count_above_the_entries",
+                                                       "3\r\n\"a\"\r\n\"b\"\r\n", nullptr, nullptr},
+                                           FailureCase{"negative_display_time", "1\r\n\"a\"\r\n",
+                                                       "timing", "-5"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -134,6 +134,32 @@ TEST_F(WordListFileTest, FailedRenameKeepsTheTargetAndRemovesTheTemporary) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Sorazumi"});
 }
 
+TEST_F(WordListFileTest, AnythingThereThatIsNotARegularFileIsRefusedAndLeft) {
+  ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0);
+  try {
+    WriteWordList(file(), kExampleEntries);
+    ADD_FAILURE() << "a pipe was written over";
+  } catch (const WordListError& e) {
+    EXPECT_NE(std::string(e.what()).find(file().string()), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(fs::is_fifo(file()));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Sorazumi"});
+  fs::remove(file());
+  fs::create_directory(file());  // empty: rename() alone would not refuse it
+  EXPECT_THROW(WriteWordList(file(), kExampleEntries), WordListError);
+  EXPECT_TRUE(fs::is_directory(file()));
+}
+
+TEST_F(WordListFileTest, ThroughALinkTheFileItPointsToIsReplacedAndTheLinkKept) {
+  const fs::path real = temp_.path() / "real";
+  WriteBytes(real, "old");
+  fs::create_symlink("real", file());
+  WriteWordList(file(), kExampleEntries);
+  EXPECT_TRUE(fs::is_symlink(file()));
+  EXPECT_EQ(ReadBytes(real), kExampleBytes);
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Sorazumi", "real"}));
+}
+
 TEST_F(WordListFileTest, NewFileIs0644AndAnOldFileKeepsItsMode) {
   WriteWordList(file(), kExampleEntries);
   struct stat st {};
