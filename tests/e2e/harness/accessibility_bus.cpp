@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -153,7 +155,15 @@ std::optional<std::vector<AccessibleNode>> AccessibilityBus::window_nodes(
       start = tab + 1;
     }
     if (fields.size() < 3) continue;
-    nodes.push_back({fields[0], fields[1], fields[2]});
+    AccessibleNode node{fields[0], fields[1], fields[2]};
+    if (fields.size() >= 6) {
+      std::istringstream states(fields[3]);
+      for (std::string s; std::getline(states, s, ',');) node.states.push_back(s);
+      std::sscanf(fields[4].c_str(), "%d,%d,%d,%d", &node.extents.x, &node.extents.y,
+                  &node.extents.width, &node.extents.height);
+      node.depth = std::atoi(fields[5].c_str());
+    }
+    nodes.push_back(std::move(node));
   }
   return nodes;
 }

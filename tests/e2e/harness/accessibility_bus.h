@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/harness/rect.h"
 #include "e2e/harness/subprocess.h"
 #include "e2e/harness/temp_dir.h"
 
@@ -18,7 +19,15 @@ class XServer;
 struct AccessibleNode {
   std::string role;  // AT-SPI role name: "label", "push button", ...
   std::string name;
-  std::string text;  // its Text interface's content, if it has one
+  std::string text;                 // its Text interface's content, if it has one
+  std::vector<std::string> states;  // "focused", "checked", "selected", "showing", ...
+  Rect extents;                     // on the screen
+  int depth = 0;                    // below the window
+  bool has(const std::string& state) const {
+    for (const auto& s : states)
+      if (s == state) return true;
+    return false;
+  }
 };
 
 // A private session bus with the AT-SPI bus launcher on it, so that GTK

@@ -1,7 +1,9 @@
 """Prints the accessible tree of one top-level window, one object a line.
 
 Usage: accessible_tree.py TITLE     (--probe: exit 0 when Atspi can be loaded)
-Lines are ROLE<TAB>NAME<TAB>TEXT, with tabs and newlines in them escaped.
+Lines are ROLE<TAB>NAME<TAB>TEXT<TAB>STATES<TAB>X,Y,W,H<TAB>DEPTH, with tabs and
+newlines in them escaped; STATES is a comma-separated list (focused, checked,
+selected, showing, ...) and X,Y,W,H the extents in screen coordinates.
 Exit 0 when the window was found, 1 when not, 77 when Atspi is missing.
 """
 import sys
@@ -29,12 +31,29 @@ def text_of(node):
         return ""
 
 
+def states_of(node):
+    try:
+        states = node.get_state_set().get_states()
+        return ",".join(sorted(Atspi.StateType(s).value_nick for s in states))
+    except Exception:
+        return ""
+
+
+def extents_of(node):
+    try:
+        e = node.get_extents(Atspi.CoordType.SCREEN)
+        return "%d,%d,%d,%d" % (e.x, e.y, e.width, e.height)
+    except Exception:
+        return ""
+
+
 def walk(node, depth=0):
     if node is None or depth > 40:
         return
     try:
-        print("%s\t%s\t%s" % (escape(node.get_role_name()), escape(node.get_name()),
-                              escape(text_of(node))))
+        print("%s\t%s\t%s\t%s\t%s\t%d" % (escape(node.get_role_name()), escape(node.get_name()),
+                                         escape(text_of(node)), states_of(node), extents_of(node),
+                                         depth))
         for i in range(node.get_child_count()):
             walk(node.get_child_at_index(i), depth + 1)
     except Exception:

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "e2e/harness/harness_error.h"
+#include "e2e/harness/subprocess.h"
 
 namespace e2e {
 
@@ -43,6 +44,30 @@ void XInput::chord(const std::string& modifier, const std::string& keysym) {
   key_down(modifier);
   key(keysym);
   key_up(modifier);
+}
+
+void XInput::type(const std::string& text) {
+  SubprocessOptions o;
+  o.argv = {"xdotool", "type", "--delay", "40", "--", text};
+  o.env = CurrentEnvironment();
+  o.env["DISPLAY"] = DisplayString(x_.get());
+  Subprocess xdotool(o);
+  const auto status = xdotool.wait_exit(std::chrono::seconds(30));
+  if (!status || !status->success()) throw HarnessError("xdotool could not type " + text);
+  Pause();
+}
+
+void XInput::close_box(Window window) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = x_.atom("WM_PROTOCOLS");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(x_.atom("WM_DELETE_WINDOW"));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x_.get(), window, False, NoEventMask, &e);
+  x_.sync();
+  Pause();
 }
 
 void XInput::move(int x, int y) {

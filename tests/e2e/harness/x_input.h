@@ -18,12 +18,18 @@ class XInput {
   void key(const std::string& keysym);  // press and release
   // Keys held together, pressed in order and released in reverse ("Control_L", "q").
   void chord(const std::string& modifier, const std::string& keysym);
+  // Types UTF-8 text key by key into whatever has the focus, each character
+  // bound to a key of its own for the moment when the keyboard has none
+  // (xdotool does the remapping), as an input method's commits arrive.
+  void type(const std::string& text);
 
   void move(int x, int y);
   // X button numbers: 1 left, 2 middle, 3 right.
   void button_down(int button);
   void button_up(int button);
   void click(int x, int y, int button = 1);
+  // What a window manager sends when the user clicks a window's close box.
+  void close_box(Window window);
   // Presses at `from`, moves in `steps` steps, releases at `to`.
   void drag(int from_x, int from_y, int to_x, int to_y, int button = 1, int steps = 10);
 

@@ -107,6 +107,13 @@ void XServer::start_xvfb() {
   number.pop_back();
   display_name_ = ":" + number;
   XConnection probe(display_name_);  // throws if it does not accept us after all
+  if (options_.xft_dpi) {
+    const std::string resources = "Xft.dpi:\t" + std::to_string(*options_.xft_dpi) + "\n";
+    XChangeProperty(probe.get(), probe.root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    probe.sync();
+  }
 }
 
 void XServer::stop_window_manager() {

@@ -13,6 +13,9 @@ struct XServerOptions {
   int height = 1080;
   std::optional<int> dpi;       // Xvfb -dpi
   bool window_manager = false;  // run openbox on it
+  // The resolution that desktops give GTK and other toolkits (Xft.dpi in the
+  // root window's resources); unset, they assume 96.
+  std::optional<int> xft_dpi;
 };
 
 // A private Xvfb on a free display number, optionally with openbox; both are
