@@ -238,7 +238,9 @@ void ListBox::list_pressed(int index, int shift) {
       select_only(index);
       anchor_ = index;
     } else if (range) {
-      select_range(anchor_ >= 0 ? anchor_ : index, index, ctrl);
+      // Without an anchor the range starts at the current entry, and stays there.
+      if (anchor_ < 0) anchor_ = current_ >= 0 ? current_ : index;
+      select_range(anchor_, index, ctrl);
     } else if (ctrl) {
       set_selected(index, !entries_[static_cast<std::size_t>(index)].selected);
       anchor_ = index;
@@ -292,7 +294,8 @@ bool ListBox::list_key(int key_code, int shift) {
       set_selected(to, !entries_[static_cast<std::size_t>(to)].selected);
       anchor_ = to;
     } else if (range) {
-      select_range(anchor_ >= 0 ? anchor_ : from, to, ctrl);
+      if (anchor_ < 0) anchor_ = from;
+      select_range(anchor_, to, ctrl);
     } else if (!ctrl || multi_select_ != kMultiSelectExtended) {
       select_only(to);
       anchor_ = to;
