@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/command_button.h"
 #include "toolkit/form.h"
 #include "toolkit/headless/headless_backend.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/property_error.h"
 #include "toolkit/runtime.h"
+#include "toolkit/timer.h"
 #include "toolkit/widget_test_support.h"
 
 namespace toolkit {
@@ -37,6 +39,12 @@ class ListForm : public Form {
                   .MultiSelect = kMultiSelectExtended}};
   ListBox single{*this, "single", {.geometry = {3000, 120, 2400, 3000}, .TabIndex = 1}};
   ListBox kept{*this, "kept"};  // hidden, unsorted: the program's own list
+  CommandButton remove{*this, "remove", {.geometry = {120, 3300, 1200, 400}, .TabIndex = 2}};
+  Timer feed{*this, "feed", {.Interval = 100, .Enabled = false}, [this] {
+               for (int i = 0; i < 20; ++i) sorted.AddItem("fed " + std::to_string(i));
+               sorted.ListIndex(sorted.ListCount() - 1);
+               sorted.Selected(3, true);
+             }};
 };
 
 // `word` with its letters in upper case where `bits` has a one: a text that
@@ -471,6 +479,25 @@ TEST_F(ListBoxTest, ASingleSelectionListSelectsOneEntryOnly) {
   EXPECT_EQ(CoreState(form.single).selected, (std::vector<long>{5}));
   EXPECT_EQ(WidgetState(w).selected, (std::vector<long>{2}));  // not flushed yet
   EXPECT_EQ(shown("single"), CoreState(form.single));
+}
+
+TEST_F(ListBoxTest, TheEndOfAHandlerShowsTheList) {
+  add(form.sorted, {"d", "c", "b", "a"});
+  form.remove.Click = [this] {
+    form.sorted.RemoveSelected();
+    form.sorted.AddItem("bb");
+    form.sorted.AddItem("0");
+  };
+  HeadlessControl& w = widget();
+  w.press_item(1);
+  w.press_item(2, kShiftMask);
+  widget("remove").click();
+  EXPECT_EQ(WidgetState(w), (ListState{{"0", "a", "bb", "d"}, -1, {}}));
+  form.feed.Enabled(true);
+  backend.advance(100);
+  EXPECT_EQ(w.items.size(), 24u);
+  EXPECT_EQ(WidgetState(w), CoreState(form.sorted));
+  EXPECT_EQ(w.current, 23);
 }
 
 TEST_F(ListBoxTest, AUserPressSeesEntriesAddedSinceTheLastRead) {
