@@ -3,15 +3,18 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "toolkit/gtk/gtk_native_window.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/message_dialog.h"
+#include "toolkit/gtk/theme_colors.h"
 #include "toolkit/gtk/timer_queue.h"
 #include "toolkit/gtk/x_error_trap.h"
 #include "toolkit/gtk/x_window_titles.h"
+#include "toolkit/system_colors.h"
 
 namespace toolkit {
 
@@ -27,9 +30,17 @@ class GtkBackend : public Backend {
     GdkScreen* screen = gdk_screen_get_default();
     g_signal_connect_swapped(screen, "size-changed", G_CALLBACK(&GtkBackend::Forget), this);
     g_signal_connect_swapped(screen, "notify::resolution", G_CALLBACK(&GtkBackend::Forget), this);
+    // The theme's colours likewise, again when the theme changes.
+    GtkSettings* settings = gtk_settings_get_for_screen(screen);
+    g_signal_connect_swapped(settings, "notify::gtk-theme-name",
+                             G_CALLBACK(&GtkBackend::ForgetColors), this);
+    g_signal_connect_swapped(settings, "notify::gtk-application-prefer-dark-theme",
+                             G_CALLBACK(&GtkBackend::ForgetColors), this);
   }
   ~GtkBackend() override {
     g_signal_handlers_disconnect_by_data(gdk_screen_get_default(), this);
+    g_signal_handlers_disconnect_by_data(gtk_settings_get_for_screen(gdk_screen_get_default()),
+                                         this);
     timers_.cancel_all();
   }
 
@@ -79,6 +90,13 @@ class GtkBackend : public Backend {
     gtk::RunMessageDialog(text, title, *loop_);
   }
 
+  std::optional<Color> system_color(int index) const override {
+    auto [it, added] = theme_colors_.try_emplace(index);
+    if (added) it->second = gtk::ThemeSystemColor(gdk_screen_get_default(), index);
+    if (it->second) return it->second;
+    return ClassicSystemColor(index);
+  }
+
   bool find_top_level_window(const std::string& title) override {
     GdkDisplay* display = gdk_display_get_default();
     gtk::XErrorTrap trap(display);
@@ -88,9 +106,12 @@ class GtkBackend : public Backend {
  private:
   std::shared_ptr<gtk::LoopState> loop_;
   static void Forget(GtkBackend* self) { self->metrics_.reset(); }
+  static void ForgetColors(GtkBackend* self) { self->theme_colors_.clear(); }
 
   gtk::TimerQueue timers_;
   mutable std::optional<ScreenMetrics> metrics_;
+  // What the theme says of each element asked about; nullopt: nothing.
+  mutable std::map<int, std::optional<Color>> theme_colors_;
 };
 
 }  // namespace

@@ -7,9 +7,18 @@
 #include <cmath>
 
 #include "toolkit/canvas.h"
+#include "toolkit/key_codes.h"
 
+#include "toolkit/gtk/command_button_control.h"
 #include "toolkit/gtk/cursor_pixels.h"
+#include "toolkit/gtk/fixed_layout.h"
+#include "toolkit/gtk/frame_control.h"
 #include "toolkit/gtk/input_codes.h"
+#include "toolkit/gtk/label_control.h"
+#include "toolkit/gtk/list_box_control.h"
+#include "toolkit/gtk/option_button_control.h"
+#include "toolkit/gtk/scroll_bar_control.h"
+#include "toolkit/gtk/text_box_control.h"
 #include "toolkit/gtk/x_canvas.h"
 #include "toolkit/gtk/x_error_trap.h"
 #include "toolkit/gtk/x_window_manager.h"
@@ -24,17 +33,6 @@ PixelRect OuterPixels(double x1, double y1, double x2, double y2) {
   return {left, top, static_cast<int>(std::ceil(x2)) - left, static_cast<int>(std::ceil(y2)) - top};
 }
 
-// The key's value without Shift and the like: virtual keys name keys.
-guint BaseKeyval(const GdkEventKey* event) {
-  guint keyval = 0;
-  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
-  if (gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode,
-                                          static_cast<GdkModifierType>(0), event->group, &keyval,
-                                          nullptr, nullptr, nullptr))
-    return keyval;
-  return event->keyval;
-}
-
 }  // namespace
 
 GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
@@ -42,10 +40,21 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
     : host_(host), loop_(std::move(loop)), pending_(cairo_region_create()) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   area_ = gtk_drawing_area_new();
-  gtk_container_add(GTK_CONTAINER(window_), area_);
+  if (style == WindowStyle::FixedDialog) {
+    layout_ = FixedLayoutNew();
+    // Drawn on the layout's window, under the widgets: a window of its own
+    // would cover them.
+    gtk_widget_set_has_window(area_, FALSE);
+    FixedLayoutPut(layout_, area_, {});
+    gtk_container_add(GTK_CONTAINER(window_), layout_);
+    gtk_widget_show(layout_);
+    dialog_style_ = std::make_unique<DialogStyle>(window_);
+  } else {
+    gtk_container_add(GTK_CONTAINER(window_), area_);
+  }
   gtk_widget_show(area_);
   gtk_widget_set_can_focus(area_, FALSE);
-  gtk_widget_add_events(area_,
+  gtk_widget_add_events(pointer_widget(),
                         GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
   gtk_widget_add_events(window_, GDK_KEY_PRESS_MASK | GDK_STRUCTURE_MASK);
   // The window's size is what set_geometry() says, not what the user drags.
@@ -66,9 +75,9 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
   gtk_window_set_gravity(GTK_WINDOW(window_), GDK_GRAVITY_STATIC);
 
   g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
-  g_signal_connect(area_, "button-press-event", G_CALLBACK(OnButtonPress), this);
-  g_signal_connect(area_, "button-release-event", G_CALLBACK(OnButtonRelease), this);
-  g_signal_connect(area_, "motion-notify-event", G_CALLBACK(OnMotion), this);
+  g_signal_connect(pointer_widget(), "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(pointer_widget(), "button-release-event", G_CALLBACK(OnButtonRelease), this);
+  g_signal_connect(pointer_widget(), "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(OnMapEvent), this);
@@ -91,6 +100,7 @@ GtkNativeWindow::~GtkNativeWindow() {
   if (direct_) cairo_surface_destroy(direct_);
   cairo_region_destroy(pending_);
   g_signal_handlers_disconnect_by_data(area_, this);
+  if (layout_) g_signal_handlers_disconnect_by_data(layout_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_widget_destroy(window_);
 }
@@ -106,7 +116,8 @@ void GtkNativeWindow::apply_geometry() {
   const int width = r.width > 0 ? r.width : 1;
   const int height = r.height > 0 ? r.height : 1;
   // A non-resizable GtkWindow takes the size its child asks for.
-  gtk_widget_set_size_request(area_, width, height);
+  gtk_widget_set_size_request(dialog() ? layout_ : area_, width, height);
+  if (dialog()) FixedLayoutMove(layout_, area_, {0, 0, width, height});
   gtk_window_resize(GTK_WINDOW(window_), width, height);
   gtk_window_move(GTK_WINDOW(window_), r.x, r.y);
 }
@@ -182,6 +193,12 @@ void GtkNativeWindow::apply_focus() {
 
 void GtkNativeWindow::invalidate(const PixelRect& rect) {
   if (rect.empty()) return;
+  if (dialog()) {
+    // Through GTK: painting straight onto the X window would cover the
+    // widgets that share it.
+    gtk_widget_queue_draw_area(area_, rect.x, rect.y, rect.width, rect.height);
+    return;
+  }
   const cairo_rectangle_int_t r{rect.x, rect.y, rect.width, rect.height};
   cairo_region_union_rectangle(pending_, &r);
   if (paint_idle_ == 0)
@@ -295,6 +312,18 @@ gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
 
 gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
+  if (w->dialog()) {
+    // The form moves the focus, in its own order.
+    if (event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab ||
+        event->keyval == GDK_KEY_KP_Tab) {
+      if (w->live()) w->host_.key_down(kKeyTab, ShiftFromState(event->state));
+      return TRUE;
+    }
+    // Any other key is the focused widget's, as GTK hands it on; with none,
+    // the form's.
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w->window_));
+    if (focus && focus != w->area_) return FALSE;
+  }
   if (w->live())
     w->host_.key_down(VirtualKeyFromKeyval(BaseKeyval(event)), ShiftFromState(event->state));
   return TRUE;
@@ -302,6 +331,7 @@ gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer se
 
 gboolean GtkNativeWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
+  if (!w->on_form(event->window, event->x, event->y, false)) return FALSE;
   // GDK adds a 2BUTTON/3BUTTON event after the second and third press: not a press.
   if (event->type != GDK_BUTTON_PRESS) return TRUE;
   const int button = ButtonFromGdk(event->button);
@@ -312,6 +342,7 @@ gboolean GtkNativeWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpoin
 
 gboolean GtkNativeWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
+  if (!w->on_form(event->window, event->x, event->y, true)) return FALSE;
   const int button = ButtonFromGdk(event->button);
   if (w->live() && button != 0)
     w->host_.mouse_up(button, ShiftFromState(event->state), event->x, event->y);
@@ -320,6 +351,8 @@ gboolean GtkNativeWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpo
 
 gboolean GtkNativeWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
+  if (!w->on_form(event->window, event->x, event->y, ButtonsFromState(event->state) != 0))
+    return FALSE;
   if (w->live())
     w->host_.mouse_move(ButtonsFromState(event->state), ShiftFromState(event->state), event->x,
                         event->y);
@@ -337,6 +370,10 @@ gboolean GtkNativeWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
   w->apply_cursor();
   w->apply_topmost();
   w->apply_geometry();
+  // The widget the form chose before the window was shown, whatever GTK chose.
+  if (GtkWidget* wanted = w->focus_request_->take();
+      wanted && gtk_window_get_focus(GTK_WINDOW(w->window_)) != wanted)
+    gtk_widget_grab_focus(wanted);
   // A window manager gives a new window the focus; without one, so do we.
   if (w->wants_focus_ || !w->window_manager_running()) w->apply_focus();
   return FALSE;
@@ -344,6 +381,58 @@ gboolean GtkNativeWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
 
 void GtkNativeWindow::OnRealize(GtkWidget*, gpointer self) {
   static_cast<GtkNativeWindow*>(self)->apply_cursor();
+}
+
+}  // namespace toolkit::gtk
+
+namespace toolkit::gtk {
+
+bool GtkNativeWindow::on_form(GdkWindow* window, double x, double y, bool held) const {
+  if (!dialog()) return true;
+  // Input that a control's widget passed on is still the control's.
+  if (window != gtk_widget_get_window(layout_)) return false;
+  // Held since a press on the form, the pointer is the form's wherever it goes.
+  return held || !FixedLayoutChildCovers(layout_, x, y, area_);
+}
+
+std::shared_ptr<OptionGroup> GtkNativeWindow::option_group(GtkWidget* layout) {
+  std::shared_ptr<OptionGroup>& group = option_groups_[layout];
+  if (!group) group = std::make_shared<OptionGroup>();
+  return group;
+}
+
+std::unique_ptr<NativeControl> GtkNativeWindow::create_control(const NativeControlDesign& design,
+                                                               NativeControl* container,
+                                                               ControlEvents& events) {
+  if (!dialog()) return nullptr;  // the display paints its controls
+  GtkWidget* layout = layout_;
+  if (container) {
+    auto* frame = dynamic_cast<FrameControl*>(container);
+    if (!frame) throw ControlError("a control's container must be a frame of this window");
+    layout = frame->layout();
+  }
+  const ControlSite site{layout, events, loop_, focus_request_, design};
+  switch (design.kind) {
+    case ControlKind::Frame:
+      return std::make_unique<FrameControl>(site);
+    case ControlKind::CommandButton:
+      return std::make_unique<CommandButtonControl>(site);
+    case ControlKind::OptionButton:
+      return std::make_unique<OptionButtonControl>(site, option_group(layout));
+    case ControlKind::HScrollBar:
+      return std::make_unique<ScrollBarControl>(site);
+    case ControlKind::Label:
+      return std::make_unique<LabelControl>(site);
+    case ControlKind::TextBox:
+      return std::make_unique<TextBoxControl>(site);
+    case ControlKind::ListBox:
+      return std::make_unique<ListBoxControl>(site);
+  }
+  return nullptr;
+}
+
+void GtkNativeWindow::set_widget_style(const WidgetStyle& style) {
+  if (dialog_style_) dialog_style_->apply(style);
 }
 
 }  // namespace toolkit::gtk

@@ -1,18 +1,24 @@
 #pragma once
 #include <gtk/gtk.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "toolkit/backend.h"
+#include "toolkit/gtk/dialog_style.h"
+#include "toolkit/gtk/focus_request.h"
 #include "toolkit/gtk/gobject_ptr.h"
 #include "toolkit/gtk/loop_state.h"
+#include "toolkit/gtk/option_group.h"
 #include "toolkit/gtk/x_canvas.h"
 
 namespace toolkit::gtk {
 
 // A GtkWindow whose client area is one GtkDrawingArea: the host paints all of
-// it and gets its input.
+// it and gets its input. A dialog window lays its controls' widgets over the
+// drawing area in a FixedLayout; the host then paints what lies under them
+// and gets the input that none of them takes.
 class GtkNativeWindow : public NativeWindow {
  public:
   GtkNativeWindow(WindowHost& host, WindowStyle style, std::shared_ptr<const LoopState> loop);
@@ -29,6 +35,10 @@ class GtkNativeWindow : public NativeWindow {
   void invalidate(const PixelRect& rect) override;
   void update() override;
   std::uintptr_t handle() const override;
+  std::unique_ptr<NativeControl> create_control(const NativeControlDesign& design,
+                                                NativeControl* container,
+                                                ControlEvents& events) override;
+  void set_widget_style(const WidgetStyle& style) override;
 
  private:
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
@@ -46,6 +56,13 @@ class GtkNativeWindow : public NativeWindow {
   void paint_region(Canvas& canvas);
 
   bool live() const { return !loop_->quitting; }
+  bool dialog() const { return layout_ != nullptr; }
+  // Where the host's mouse input comes from: the drawing area, or for a
+  // dialog the layout (the drawing area there has no window of its own).
+  GtkWidget* pointer_widget() const { return dialog() ? layout_ : area_; }
+  // Whether a mouse event is the form's: on a dialog, not on a control.
+  bool on_form(GdkWindow* window, double x, double y, bool held) const;
+  std::shared_ptr<OptionGroup> option_group(GtkWidget* layout);
   bool mapped() const;
   bool window_manager_running() const;
   void apply_cursor();
@@ -57,6 +74,11 @@ class GtkNativeWindow : public NativeWindow {
   std::shared_ptr<const LoopState> loop_;
   GtkWidget* window_ = nullptr;  // owned: destroyed with this
   GtkWidget* area_ = nullptr;    // owned by window_
+  GtkWidget* layout_ = nullptr;  // dialogs only; owned by window_
+  std::unique_ptr<DialogStyle> dialog_style_;
+  std::shared_ptr<FocusRequest> focus_request_ = std::make_shared<FocusRequest>();
+  // The option buttons of each layout are one group.
+  std::map<GtkWidget*, std::shared_ptr<OptionGroup>> option_groups_;
   GObjectPtr<GdkCursor> cursor_;
   std::optional<PixelRect> geometry_;
   bool topmost_ = false;

@@ -65,6 +65,16 @@ int VirtualKeyFromKeyval(guint keyval) {
   return 0xFF;
 }
 
+guint BaseKeyval(const GdkEventKey* event) {
+  guint keyval = 0;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
+  if (gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode,
+                                          static_cast<GdkModifierType>(0), event->group, &keyval,
+                                          nullptr, nullptr, nullptr))
+    return keyval;
+  return event->keyval;
+}
+
 int ShiftFromState(guint state) {
   int shift = 0;
   if (state & GDK_SHIFT_MASK) shift |= kShiftMask;

@@ -8,6 +8,10 @@ namespace toolkit::gtk {
 // Keys without a known code map to a non-zero code of their own.
 int VirtualKeyFromKeyval(guint keyval);
 
+// The key's value without Shift and the like (level 0 of its group): virtual
+// keys name keys.
+guint BaseKeyval(const GdkEventKey* event);
+
 // Shift, Ctrl, Alt of a GDK modifier state as kShiftMask | kCtrlMask | kAltMask.
 int ShiftFromState(guint state);
 

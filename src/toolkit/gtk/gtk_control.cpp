@@ -1,0 +1,53 @@
+#include "toolkit/gtk/gtk_control.h"
+
+#include "toolkit/gtk/fixed_layout.h"
+
+namespace toolkit::gtk {
+
+GtkControl::GtkControl(const ControlSite& site, GtkWidget* widget, GtkWidget* focus_widget)
+    : widget_(GTK_WIDGET(g_object_ref_sink(widget))),
+      focus_widget_(focus_widget ? focus_widget : widget),
+      events_(site.events),
+      loop_(site.loop),
+      focus_(site.focus),
+      design_(site.design) {
+  gtk_widget_set_name(widget, design_.name.c_str());
+  FixedLayoutPut(site.layout, widget, {});
+  focus_in_ = SignalConnection(focus_widget_, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+}
+
+GtkControl::~GtkControl() {
+  focus_->forget(focus_widget_);
+  focus_in_ = SignalConnection();
+  // Also takes it out of its layout; a frame destroyed first has done so.
+  gtk_widget_destroy(widget_.get());
+}
+
+void GtkControl::set_rect(const PixelRect& rect) {
+  if (GtkWidget* layout = gtk_widget_get_parent(widget_.get()))
+    FixedLayoutMove(layout, widget_.get(), rect);
+}
+
+void GtkControl::set_visible(bool visible) { gtk_widget_set_visible(widget_.get(), visible); }
+
+void GtkControl::grab_focus() {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(widget_.get());
+  if (gtk_widget_get_mapped(toplevel))
+    focus_->take();
+  else
+    focus_->ask(focus_widget_);
+  const SignalConnection::Blocked quiet(focus_in_);
+  gtk_widget_grab_focus(focus_widget_);
+}
+
+void GtkControl::name_for_screen_readers(GtkWidget* widget) const {
+  atk_object_set_name(gtk_widget_get_accessible(widget), design_.accessible_name.c_str());
+}
+
+gboolean GtkControl::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
+  auto* c = static_cast<GtkControl*>(self);
+  if (c->live()) c->events_.focused();
+  return FALSE;
+}
+
+}  // namespace toolkit::gtk

@@ -1,0 +1,71 @@
+#pragma once
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "toolkit/gtk/focus_request.h"
+#include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/loop_state.h"
+#include "toolkit/gtk/signal_connection.h"
+#include "toolkit/native_control.h"
+
+namespace toolkit::gtk {
+
+// A control that cannot be made as asked.
+class ControlError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// Where a control's widget goes and whom it tells.
+struct ControlSite {
+  GtkWidget* layout;  // a FixedLayout: the window's client area, or a frame's
+  ControlEvents& events;
+  std::shared_ptr<const LoopState> loop;
+  std::shared_ptr<FocusRequest> focus;
+  NativeControlDesign design;
+};
+
+// What every kind of control's widget does alike: it lies at its rectangle in
+// its layout, shows or hides, takes the focus and reports getting it.
+class GtkControl : public NativeControl {
+ public:
+  GtkControl(const GtkControl&) = delete;
+  GtkControl& operator=(const GtkControl&) = delete;
+  ~GtkControl() override;
+
+  void set_rect(const PixelRect& rect) override;
+  void set_visible(bool visible) override;
+  void grab_focus() override;
+
+  // The widget placed in the layout.
+  GtkWidget* widget() const { return widget_.get(); }
+
+ protected:
+  // Takes over `widget` (floating or not) and puts it in the layout;
+  // `focus_widget` (one inside it; null: the widget itself) takes the keyboard.
+  GtkControl(const ControlSite& site, GtkWidget* widget, GtkWidget* focus_widget);
+
+  GtkWidget* focus_widget() const { return focus_widget_; }
+  ControlEvents& events() const { return events_; }
+  // Once the loop is quitting, nothing reaches the control.
+  bool live() const { return !loop_->quitting; }
+  const NativeControlDesign& design() const { return design_; }
+  // What a screen reader calls a control without a caption of its own.
+  void name_for_screen_readers(GtkWidget* widget) const;
+
+ private:
+  static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self);
+
+  GObjectPtr<GtkWidget> widget_;
+  GtkWidget* focus_widget_;  // widget_ or inside it
+  ControlEvents& events_;
+  std::shared_ptr<const LoopState> loop_;
+  std::shared_ptr<FocusRequest> focus_;
+  NativeControlDesign design_;
+  SignalConnection focus_in_;
+};
+
+}  // namespace toolkit::gtk

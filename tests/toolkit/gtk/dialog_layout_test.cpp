@@ -1,0 +1,212 @@
+#include "toolkit/gtk/shown_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "e2e/harness/rgb_image.h"
+#include "e2e/harness/x_observer.h"
+#include "toolkit/system_colors.h"
+
+namespace toolkit {
+inline std::ostream& operator<<(std::ostream& os, const PixelRect& r) {
+  return os << r.x << "," << r.y << " " << r.width << "x" << r.height;
+}
+}  // namespace toolkit
+
+namespace {
+
+using gtk_test::SampleDialog;
+using gtk_test::ShownDialog;
+using toolkit::ControlKind;
+using toolkit::PixelRect;
+using toolkit::WidgetControl;
+
+bool Meet(const PixelRect& a, const PixelRect& b) { return !Intersect(a, b).empty(); }
+bool Within(const PixelRect& inner, const PixelRect& outer) {
+  return Intersect(inner, outer) == inner;
+}
+
+// Whether `c` lies in `frame`, directly or deeper.
+bool LiesIn(const WidgetControl& c, const WidgetControl& frame) {
+  for (const toolkit::Frame* f = c.Container(); f; f = f->Container())
+    if (f == &frame) return true;
+  return false;
+}
+
+e2e::Rgb RgbOf(toolkit::Color c) {
+  return {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF),
+          static_cast<std::uint8_t>((c >> 16) & 0xFF)};
+}
+
+bool Near(e2e::Rgb a, e2e::Rgb b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+// The dialog shown at 96 and at 192 dpi: what a person sees of it.
+class DialogLayoutTest : public ::testing::TestWithParam<double> {
+ protected:
+  void SetUp() override { shown_ = std::make_unique<ShownDialog>(GetParam()); }
+  void TearDown() override { shown_.reset(); }
+
+  SampleDialog& dialog() { return shown_->dialog(); }
+
+  // The GtkLabel that shows a control's caption; null for a control without one.
+  GtkLabel* caption_label(const WidgetControl& c) {
+    GtkWidget* w = shown_->widget(c);
+    switch (c.kind()) {
+      case ControlKind::Frame:
+        return GTK_LABEL(gtk_frame_get_label_widget(GTK_FRAME(w)));
+      case ControlKind::CommandButton:
+      case ControlKind::OptionButton:
+        return GTK_LABEL(gtk_bin_get_child(GTK_BIN(w)));
+      case ControlKind::Label:
+        return GTK_LABEL(w);
+      default:
+        return nullptr;
+    }
+  }
+
+  // Where a label's text is laid out, in the client area.
+  PixelRect text_rect(GtkLabel* label) {
+    int x = 0, y = 0;
+    gtk_label_get_layout_offsets(label, &x, &y);
+    GtkAllocation a;
+    gtk_widget_get_allocation(GTK_WIDGET(label), &a);
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(gtk_label_get_layout(label), nullptr, &logical);
+    const PixelRect at = shown_->in_window(GTK_WIDGET(label));
+    return {at.x + x - a.x + logical.x, at.y + y - a.y + logical.y, logical.width, logical.height};
+  }
+
+  // The client area as it is on the screen, in client coordinates.
+  e2e::RgbImage screenshot(const std::string& name) {
+    shown_->settle();
+    e2e::RgbImage shot = shown_->observer().screenshot(shown_->client());
+    if (const char* dir = std::getenv("SORAZUMI_BUILD_DIR")) {
+      const std::filesystem::path folder = std::filesystem::path(dir) / "screenshots";
+      std::filesystem::create_directories(folder);
+      e2e::SavePng(shot, folder / (name + "_" + std::to_string(static_cast<int>(GetParam())) +
+                                   "dpi" + (gtk_test::WithWindowManager() ? "_wm" : "") + ".png"));
+    }
+    return shot;
+  }
+
+  std::unique_ptr<ShownDialog> shown_;
+};
+
+TEST_P(DialogLayoutTest, EveryWidgetLiesExactlyAtItsControlsRectangle) {
+  const e2e::Rect client = shown_->client();
+  const toolkit::Screen& screen = dialog().runtime().screen();
+  EXPECT_EQ(client.width, static_cast<int>(dialog().Width() / screen.TwipsPerPixelX() + 0.5));
+  EXPECT_EQ(client.height, static_cast<int>(dialog().Height() / screen.TwipsPerPixelY() + 0.5));
+  for (WidgetControl* c : dialog().controls()) {
+    if (!c->shown()) continue;
+    GtkWidget* w = shown_->widget(*c);
+    ASSERT_NE(w, nullptr) << c->Name();
+    EXPECT_TRUE(gtk_widget_get_mapped(w)) << c->Name();
+    EXPECT_EQ(shown_->in_window(w), SampleDialog::window_rect(*c)) << c->Name();
+  }
+}
+
+TEST_P(DialogLayoutTest, HiddenFramesShowNeitherThemselvesNorTheirControls) {
+  const PixelRect where = SampleDialog::window_rect(dialog().hidden);
+  auto region_of = [&](const e2e::RgbImage& shot) {
+    e2e::RgbImage part{where.width, where.height, {}};
+    for (int y = where.y; y < where.y + where.height; ++y)
+      for (int x = where.x; x < where.x + where.width; ++x) part.pixels.push_back(shot.at(x, y));
+    return part;
+  };
+  const e2e::Rgb back = RgbOf(*dialog().runtime().backend().system_color(toolkit::kColorBtnFace));
+  for (WidgetControl* c : {static_cast<WidgetControl*>(&dialog().hidden),
+                           static_cast<WidgetControl*>(&dialog().hidden_button)})
+    EXPECT_FALSE(gtk_widget_get_mapped(shown_->widget(*c))) << c->Name();
+  EXPECT_EQ(region_of(screenshot("hidden")).count_unlike(back), 0u);
+
+  dialog().hidden.Visible(true);
+  ASSERT_TRUE(shown_->pump_until(
+      [&] { return gtk_widget_get_mapped(shown_->widget(dialog().hidden_button)); }));
+  EXPECT_GT(region_of(screenshot("shown")).count_unlike(back), 0u);
+}
+
+TEST_P(DialogLayoutTest, CaptionsShowWholeAndClearOfOtherControls) {
+  std::vector<WidgetControl*> shown;
+  for (WidgetControl* c : dialog().controls())
+    if (c->shown()) shown.push_back(c);
+  for (WidgetControl* c : shown) {
+    const bool captioned = c->kind() != ControlKind::ListBox && c->kind() != ControlKind::TextBox &&
+                           c->kind() != ControlKind::HScrollBar;
+    GtkLabel* label = caption_label(*c);
+    ASSERT_EQ(label != nullptr, captioned) << c->Name();
+    if (!label) continue;
+    const std::string name = c->Name() + " \"" + gtk_label_get_text(label) + "\"";
+    GtkAllocation a;
+    gtk_widget_get_allocation(GTK_WIDGET(label), &a);
+    int width = 0, height = 0;
+    gtk_widget_get_preferred_width(GTK_WIDGET(label), nullptr, &width);
+    gtk_widget_get_preferred_height_for_width(GTK_WIDGET(label), a.width, nullptr, &height);
+    EXPECT_LE(width, a.width) << name;
+    EXPECT_LE(height, a.height) << name;
+    const PixelRect text = text_rect(label);
+    EXPECT_TRUE(Within(text, SampleDialog::window_rect(*c))) << name << " at " << text;
+    for (WidgetControl* other : shown) {
+      if (other == c || LiesIn(*c, *other)) continue;
+      EXPECT_FALSE(Meet(text, SampleDialog::window_rect(*other)))
+          << name << " at " << text << " runs into " << other->Name();
+    }
+  }
+}
+
+// Repainting the whole form goes through GTK, under the widgets: every
+// caption is still drawn after it, on the form's new colour.
+TEST_P(DialogLayoutTest, CaptionsAreDrawnOverTheRepaintedForm) {
+  const toolkit::Color back = 0x00D8E8F0;
+  dialog().BackColor(back);
+  const e2e::RgbImage shot = screenshot("dialog");
+  EXPECT_TRUE(Near(shot.at(2, 2), RgbOf(back), 0));
+  const e2e::Rgb text = RgbOf(*dialog().runtime().backend().system_color(toolkit::kColorBtnText));
+  for (WidgetControl* c : dialog().controls()) {
+    GtkLabel* label = c->shown() ? caption_label(*c) : nullptr;
+    if (!label) continue;
+    const PixelRect r = text_rect(label);
+    int ink = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x) ink += Near(shot.at(x, y), text, 48);
+    // A few strokes' worth at least: the glyphs are there, not a blank.
+    EXPECT_GT(ink, r.height) << c->Name();
+  }
+}
+
+TEST_P(DialogLayoutTest, ScreenReadersHearCaptionsOrAccessibleNames) {
+  struct Case {
+    WidgetControl* control;
+    std::string name;
+  };
+  SampleDialog& d = dialog();
+  const Case cases[] = {
+      {&d.sorazumi, "Sorazumi"},
+      {&d.words, "言葉の一覧"},
+      {&d.word, "言葉"},
+      {&d.add, "追加"},
+      {&d.add_newline, "改行追加（→）"},
+      {&d.seconds, "表示する秒数"},
+      {&d.shorter, "短い"},
+      {&d.telop, "テロップ"},
+      {&d.ok, "設定"},
+  };
+  for (const Case& c : cases) {
+    AtkObject* accessible = gtk_widget_get_accessible(shown_->focus_widget(*c.control));
+    EXPECT_EQ(atk_object_get_name(accessible), c.name) << c.control->Name();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, DialogLayoutTest, ::testing::Values(96.0, 192.0),
+                         [](const auto& info) {
+                           return std::to_string(static_cast<int>(info.param)) + "dpi";
+                         });
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "toolkit/gtk/shown_dialog.h"
+
+#include <gdk/gdkx.h>
+
+#include "e2e/harness/x_input.h"
+#include "e2e/harness/x_observer.h"
+
+#include <stdexcept>
+
+namespace gtk_test {
+
+namespace {
+
+struct Search {
+  const std::string& name;
+  GtkWidget* found = nullptr;
+};
+
+void Visit(GtkWidget* w, gpointer data) {
+  auto* s = static_cast<Search*>(data);
+  if (s->found) return;
+  if (s->name == gtk_widget_get_name(w)) {
+    s->found = w;
+    return;
+  }
+  if (GTK_IS_CONTAINER(w)) gtk_container_forall(GTK_CONTAINER(w), Visit, data);
+}
+
+}  // namespace
+
+GtkWidget* FindNamed(GtkWidget* root, const std::string& name) {
+  Search s{name};
+  Visit(root, &s);
+  return s.found;
+}
+
+ScreenResolution::ScreenResolution(double dpi)
+    : before_(gdk_screen_get_resolution(gdk_screen_get_default())) {
+  gdk_screen_set_resolution(gdk_screen_get_default(), dpi);
+}
+
+ScreenResolution::~ScreenResolution() {
+  gdk_screen_set_resolution(gdk_screen_get_default(), before_);
+}
+
+// The backend first: GTK starts with it, and it must hear of the resolution.
+ShownDialog::ShownDialog(double dpi)
+    : backend_(NewBackend()),
+      resolution_(dpi),
+      runtime_(std::make_unique<toolkit::Runtime>(*backend_, folder_.path())),
+      dialog_(std::make_unique<SampleDialog>(*runtime_)),
+      observer_(std::make_unique<e2e::XObserver>(Server().display_name())),
+      input_(std::make_unique<e2e::XInput>(observer_->connection())) {
+  dialog_->Show();
+  const auto xid = static_cast<Window>(dialog_->hWnd());
+  const toolkit::PixelRect want = {
+      static_cast<int>(dialog_->Left() / runtime_->screen().TwipsPerPixelX() + 0.5),
+      static_cast<int>(dialog_->Top() / runtime_->screen().TwipsPerPixelY() + 0.5), 0, 0};
+  if (!pump_until([&] {
+        const e2e::Rect at = observer_->geometry(xid);
+        return observer_->viewable(xid) && observer_->has_focus(xid) && at.x == want.x &&
+               at.y == want.y && gtk_window_is_active(GTK_WINDOW(window()));
+      }))
+    throw std::runtime_error("the dialog did not come up:\n" + observer_->describe());
+  settle();
+}
+
+ShownDialog::~ShownDialog() {
+  dialog_.reset();
+  runtime_.reset();
+  // What the window's destruction leaves to do, before the next test's.
+  PumpFor(*backend_, std::chrono::milliseconds(10));
+}
+
+GtkWidget* ShownDialog::window() const {
+  GdkWindow* w = gdk_x11_window_lookup_for_display(gdk_display_get_default(),
+                                                   static_cast<Window>(dialog_->hWnd()));
+  gpointer widget = nullptr;
+  if (w) gdk_window_get_user_data(w, &widget);
+  return static_cast<GtkWidget*>(widget);
+}
+
+GtkWidget* ShownDialog::widget(const toolkit::WidgetControl& c) const {
+  return FindNamed(window(), c.Name());
+}
+
+GtkWidget* ShownDialog::focus_widget(const toolkit::WidgetControl& c) const {
+  GtkWidget* w = widget(c);
+  if (w && GTK_IS_SCROLLED_WINDOW(w)) return gtk_bin_get_child(GTK_BIN(w));
+  return w;
+}
+
+toolkit::PixelRect ShownDialog::in_window(GtkWidget* widget) const {
+  int x = 0, y = 0;
+  gtk_widget_translate_coordinates(widget, window(), 0, 0, &x, &y);
+  GtkAllocation a;
+  gtk_widget_get_allocation(widget, &a);
+  return {x, y, a.width, a.height};
+}
+
+e2e::Rect ShownDialog::client() {
+  return observer_->geometry(static_cast<Window>(dialog_->hWnd()));
+}
+
+void ShownDialog::click_at(int x, int y) {
+  const e2e::Rect c = client();
+  input_->click(c.x + x, c.y + y);
+}
+
+void ShownDialog::click(const toolkit::WidgetControl& c) {
+  const toolkit::PixelRect r = SampleDialog::window_rect(c);
+  click_at(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+bool ShownDialog::pump_until(const std::function<bool()>& done) {
+  return PumpUntil(*backend_, done, std::chrono::seconds(5));
+}
+
+void ShownDialog::settle() { PumpFor(*backend_, std::chrono::milliseconds(50)); }
+
+}  // namespace gtk_test

@@ -1,0 +1,74 @@
+#pragma once
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "e2e/harness/rect.h"
+#include "support/temp_dir.h"
+#include "toolkit/gtk/gtk_test_support.h"
+#include "toolkit/gtk/sample_dialog.h"
+#include "toolkit/runtime.h"
+
+namespace e2e {
+class XInput;
+class XObserver;
+}  // namespace e2e
+
+namespace gtk_test {
+
+// The screen's resolution as GTK reports it, for as long as this lives.
+class ScreenResolution {
+ public:
+  explicit ScreenResolution(double dpi);
+  ScreenResolution(const ScreenResolution&) = delete;
+  ScreenResolution& operator=(const ScreenResolution&) = delete;
+  ~ScreenResolution();
+
+ private:
+  double before_;
+};
+
+// The sample dialog over the GTK backend, shown at the screen's resolution
+// `dpi` with the keyboard focus, and ways to find its widgets.
+class ShownDialog {
+ public:
+  explicit ShownDialog(double dpi);
+  ShownDialog(const ShownDialog&) = delete;
+  ShownDialog& operator=(const ShownDialog&) = delete;
+  ~ShownDialog();
+
+  toolkit::Backend& backend() { return *backend_; }
+  SampleDialog& dialog() { return *dialog_; }
+  e2e::XObserver& observer() { return *observer_; }
+  e2e::XInput& input() { return *input_; }
+
+  // The window and a control's widget (for a list, the scrolled window).
+  GtkWidget* window() const;
+  GtkWidget* widget(const toolkit::WidgetControl& c) const;
+  // The widget inside it that takes the focus (a list's tree view).
+  GtkWidget* focus_widget(const toolkit::WidgetControl& c) const;
+  // Where a widget is allocated, in the window's client area.
+  toolkit::PixelRect in_window(GtkWidget* widget) const;
+  // The client area in root coordinates.
+  e2e::Rect client();
+  // Clicks the point (x, y) of the client area with XTest.
+  void click_at(int x, int y);
+  // Clicks the middle of a control.
+  void click(const toolkit::WidgetControl& c);
+  bool pump_until(const std::function<bool()>& done);
+  void settle();
+
+ private:
+  std::unique_ptr<toolkit::Backend> backend_;
+  ScreenResolution resolution_;
+  testing_support::TempDir folder_;
+  std::unique_ptr<toolkit::Runtime> runtime_;
+  std::unique_ptr<SampleDialog> dialog_;
+  std::unique_ptr<e2e::XObserver> observer_;
+  std::unique_ptr<e2e::XInput> input_;
+};
+
+// A widget of that name at or below `root`, internal children included.
+GtkWidget* FindNamed(GtkWidget* root, const std::string& name);
+
+}  // namespace gtk_test
