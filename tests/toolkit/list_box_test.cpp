@@ -436,6 +436,25 @@ TEST_F(ListBoxTest, WithoutAnAnchorARangeStartsAtTheCurrentEntry) {
   EXPECT_EQ(CoreState(form.sorted).selected, (std::vector<long>{1, 2, 3, 4, 5}));
 }
 
+class AnchorTest : public ListBoxTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AnchorTest, TheAnchorFollowsItsEntry) {
+  const int batch = GetParam();
+  add_numbered(form.sorted, "m", 6);
+  HeadlessControl& w = widget();
+  w.press_item(2);  // "m02" is the anchor
+  add_numbered(form.sorted, "a", batch);
+  form.sorted.AddItem("M02");             // equal to it: after it
+  form.sorted.RemoveItem(batch + 3 + 1);  // "m03", after it
+  form.flush_changes();
+  w.press_item(batch + 5, kShiftMask);  // "m05"
+  Strings selected;
+  for (long i : CoreState(form.sorted).selected) selected.push_back(form.sorted.List(i));
+  EXPECT_EQ(selected, (Strings{"m02", "M02", "m04", "m05"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BatchSizes, AnchorTest, ::testing::Values(1, 15, 17, 50));
+
 TEST_F(ListBoxTest, KeysThatAreNotTheListsAreLeftAlone) {
   add(form.sorted, {"a", "b"});
   HeadlessControl& w = widget();
@@ -460,7 +479,7 @@ TEST_F(ListBoxTest, PagesAreAsLongAsTheWidgetShows) {
   w.press_item(0);
   w.key(kKeyPageDown);
   EXPECT_EQ(form.sorted.ListIndex(), 3);
-  w.rows = 1;  // still a step of one
+  w.rows = 1;  // still a page of one
   w.key(kKeyPageDown);
   EXPECT_EQ(form.sorted.ListIndex(), 4);
 }
@@ -569,10 +588,10 @@ TEST_P(ListPropertyTest, MatchesOneByOneInsertionAtTheUpperBound) {
   };
   ReferenceList ref;
   widget();
-  for (int step = 0; step < 400; ++step) {
-    SCOPED_TRACE("step " + std::to_string(step));
-    const long op = below(10);
-    if (op < 4) {
+  for (int op = 0; op < 400; ++op) {
+    SCOPED_TRACE("operation " + std::to_string(op));
+    const long kind = below(10);
+    if (kind < 4) {
       // Mostly a few at a time, now and then more than the one-by-one limit.
       const long n = below(4) == 0 ? 17 + below(40) : 1 + below(16);
       for (long i = 0; i < n; ++i) {
@@ -580,22 +599,22 @@ TEST_P(ListPropertyTest, MatchesOneByOneInsertionAtTheUpperBound) {
         form.sorted.AddItem(t);
         ref.add(t, runtime.collator().sort_key(t));
       }
-    } else if (op == 4 && ref.size() > 0) {
+    } else if (kind == 4 && ref.size() > 0) {
       const long i = below(ref.size());
       form.sorted.RemoveItem(i);
       ref.remove(i);
-    } else if (op == 5 && ref.size() > 0) {
+    } else if (kind == 5 && ref.size() > 0) {
       const long i = below(ref.size() + 1) - 1;
       form.sorted.ListIndex(i);
       ref.set_current(i);
-    } else if (op == 6 && ref.size() > 0) {
+    } else if (kind == 6 && ref.size() > 0) {
       const long i = below(ref.size());
       const bool v = below(3) != 0;
       form.sorted.Selected(i, v);
       ref.select(i, v);
-    } else if (op == 7) {
+    } else if (kind == 7) {
       ASSERT_EQ(form.sorted.RemoveSelected(), ref.remove_selected());
-    } else if (op == 8) {
+    } else if (kind == 8) {
       ASSERT_EQ(form.sorted.ListCount(), ref.size());
     } else {
       ASSERT_EQ(CoreState(form.sorted), ref.state());

@@ -79,7 +79,7 @@ TEST_F(OptionButtonTest, TheWidgetsStartAsDesigned) {
 
 // A sequence of choices by the user ('u') or from code ('t' true, 'f' false),
 // and what is chosen and clicked after each.
-struct Step {
+struct Choice {
   char how;
   const char* option;
   const char* chosen;
@@ -88,7 +88,7 @@ struct Step {
 
 struct GroupCase {
   const char* name;
-  std::vector<Step> steps;
+  std::vector<Choice> choices;
 };
 
 class OptionGroupTest : public OptionButtonTest, public ::testing::WithParamInterface<GroupCase> {};
@@ -96,7 +96,7 @@ class OptionGroupTest : public OptionButtonTest, public ::testing::WithParamInte
 TEST_P(OptionGroupTest, OneChoicePerContainerAndOneClickPerNewChoice) {
   std::map<std::string, OptionButton*> by_name;
   for (OptionButton* o : form.all()) by_name[o->Name()] = o;
-  for (const Step& s : GetParam().steps) {
+  for (const Choice& s : GetParam().choices) {
     SCOPED_TRACE(std::string(1, s.how) + " " + s.option);
     form.clicks.clear();
     if (s.how == 'u')

@@ -113,7 +113,7 @@ TEST_F(ScrollBarTest, ANewEndOfTheRangeBringsTheValueInside) {
   EXPECT_EQ((std::vector<int>{w.min, w.max, w.value}), (std::vector<int>{-5, 22, 22}));
 }
 
-TEST_F(ScrollBarTest, StepsBelowOneAreRefused) {
+TEST_F(ScrollBarTest, ChangesBelowOneAreRefused) {
   for (int bad : {0, -1}) {
     EXPECT_THROW(form.bar.SmallChange(bad), InvalidPropertyValue);
     EXPECT_THROW(form.bar.LargeChange(bad), InvalidPropertyValue);
