@@ -59,8 +59,8 @@ std::string DialogCss(const WidgetStyle& style, const std::string& window_class)
   css << w << " scrollbar button { min-width: " << px(12) << "; min-height: " << px(12)
       << "; padding: 0; }\n";
   css << w << " scrolledwindow.frame { border-width: " << px(1) << "; }\n";
-  css << w << " treeview { -GtkTreeView-vertical-separator: 0; -GtkTreeView-horizontal-separator: "
-      << px(2) << "; }\n";
+  css << w << " treeview { -GtkTreeView-vertical-separator: " << px(2)
+      << "; -GtkTreeView-horizontal-separator: " << px(2) << "; }\n";
   return css.str();
 }
 

@@ -9,7 +9,6 @@ GtkControl::GtkControl(const ControlSite& site, GtkWidget* widget, GtkWidget* fo
       focus_widget_(focus_widget ? focus_widget : widget),
       events_(site.events),
       loop_(site.loop),
-      focus_(site.focus),
       design_(site.design) {
   gtk_widget_set_name(widget, design_.name.c_str());
   FixedLayoutPut(site.layout, widget, {});
@@ -17,7 +16,6 @@ GtkControl::GtkControl(const ControlSite& site, GtkWidget* widget, GtkWidget* fo
 }
 
 GtkControl::~GtkControl() {
-  focus_->forget(focus_widget_);
   focus_in_ = SignalConnection();
   // Also takes it out of its layout; a frame destroyed first has done so.
   gtk_widget_destroy(widget_.get());
@@ -31,11 +29,7 @@ void GtkControl::set_rect(const PixelRect& rect) {
 void GtkControl::set_visible(bool visible) { gtk_widget_set_visible(widget_.get(), visible); }
 
 void GtkControl::grab_focus() {
-  GtkWidget* toplevel = gtk_widget_get_toplevel(widget_.get());
-  if (gtk_widget_get_mapped(toplevel))
-    focus_->take();
-  else
-    focus_->ask(focus_widget_);
+  // Before the window is shown too: GTK keeps the window's focus widget.
   const SignalConnection::Blocked quiet(focus_in_);
   gtk_widget_grab_focus(focus_widget_);
 }

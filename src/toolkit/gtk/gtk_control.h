@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "toolkit/gtk/focus_request.h"
 #include "toolkit/gtk/gobject_ptr.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/signal_connection.h"
@@ -24,7 +23,6 @@ struct ControlSite {
   GtkWidget* layout;  // a FixedLayout: the window's client area, or a frame's
   ControlEvents& events;
   std::shared_ptr<const LoopState> loop;
-  std::shared_ptr<FocusRequest> focus;
   NativeControlDesign design;
 };
 
@@ -63,7 +61,6 @@ class GtkControl : public NativeControl {
   GtkWidget* focus_widget_;  // widget_ or inside it
   ControlEvents& events_;
   std::shared_ptr<const LoopState> loop_;
-  std::shared_ptr<FocusRequest> focus_;
   NativeControlDesign design_;
   SignalConnection focus_in_;
 };

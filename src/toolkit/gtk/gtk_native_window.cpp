@@ -370,10 +370,6 @@ gboolean GtkNativeWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
   w->apply_cursor();
   w->apply_topmost();
   w->apply_geometry();
-  // The widget the form chose before the window was shown, whatever GTK chose.
-  if (GtkWidget* wanted = w->focus_request_->take();
-      wanted && gtk_window_get_focus(GTK_WINDOW(w->window_)) != wanted)
-    gtk_widget_grab_focus(wanted);
   // A window manager gives a new window the focus; without one, so do we.
   if (w->wants_focus_ || !w->window_manager_running()) w->apply_focus();
   return FALSE;
@@ -411,7 +407,7 @@ std::unique_ptr<NativeControl> GtkNativeWindow::create_control(const NativeContr
     if (!frame) throw ControlError("a control's container must be a frame of this window");
     layout = frame->layout();
   }
-  const ControlSite site{layout, events, loop_, focus_request_, design};
+  const ControlSite site{layout, events, loop_, design};
   switch (design.kind) {
     case ControlKind::Frame:
       return std::make_unique<FrameControl>(site);

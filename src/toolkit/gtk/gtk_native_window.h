@@ -7,7 +7,6 @@
 
 #include "toolkit/backend.h"
 #include "toolkit/gtk/dialog_style.h"
-#include "toolkit/gtk/focus_request.h"
 #include "toolkit/gtk/gobject_ptr.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/option_group.h"
@@ -76,7 +75,6 @@ class GtkNativeWindow : public NativeWindow {
   GtkWidget* area_ = nullptr;    // owned by window_
   GtkWidget* layout_ = nullptr;  // dialogs only; owned by window_
   std::unique_ptr<DialogStyle> dialog_style_;
-  std::shared_ptr<FocusRequest> focus_request_ = std::make_shared<FocusRequest>();
   // The option buttons of each layout are one group.
   std::map<GtkWidget*, std::shared_ptr<OptionGroup>> option_groups_;
   GObjectPtr<GdkCursor> cursor_;

@@ -100,10 +100,10 @@ class DialogLayoutTest : public ::testing::TestWithParam<double> {
 };
 
 TEST_P(DialogLayoutTest, EveryWidgetLiesExactlyAtItsControlsRectangle) {
+  // The backend has heard of the resolution: pixels are the screen's.
   const e2e::Rect client = shown_->client();
-  const toolkit::Screen& screen = dialog().runtime().screen();
-  EXPECT_EQ(client.width, static_cast<int>(dialog().Width() / screen.TwipsPerPixelX() + 0.5));
-  EXPECT_EQ(client.height, static_cast<int>(dialog().Height() / screen.TwipsPerPixelY() + 0.5));
+  EXPECT_EQ(client.width, static_cast<int>(dialog().Width() * GetParam() / 1440 + 0.5));
+  EXPECT_EQ(client.height, static_cast<int>(dialog().Height() * GetParam() / 1440 + 0.5));
   for (WidgetControl* c : dialog().controls()) {
     if (!c->shown()) continue;
     GtkWidget* w = shown_->widget(*c);
@@ -165,7 +165,12 @@ TEST_P(DialogLayoutTest, CaptionsShowWholeAndClearOfOtherControls) {
 // caption is still drawn after it, on the form's new colour.
 TEST_P(DialogLayoutTest, CaptionsAreDrawnOverTheRepaintedForm) {
   const toolkit::Color back = 0x00D8E8F0;
+  for (const char* w : {"空澄", "テロップ", "サイケデリック", "goo", "縦書きの言葉", "風"})
+    dialog().words.AddItem(w);
+  dialog().words.Selected(1, true);
+  dialog().word.Text("縦書き");
   dialog().BackColor(back);
+  dialog().Refresh();
   const e2e::RgbImage shot = screenshot("dialog");
   EXPECT_TRUE(Near(shot.at(2, 2), RgbOf(back), 0));
   const e2e::Rgb text = RgbOf(*dialog().runtime().backend().system_color(toolkit::kColorBtnText));
