@@ -1,0 +1,352 @@
+// The settings dialog as a user meets it: on a real X server, read through
+// the accessibility tree, worked with real clicks and typed text.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "e2e/harness/accessibility_bus.h"
+#include "e2e/harness/wait.h"
+#include "e2e_fixture.h"
+#include "store/cp932.h"
+#include "store/word_list_file.h"
+
+namespace e2e {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr char kSettingsTitle[] = "設定";
+constexpr char kMessageTitle[] = "sorazumi";
+
+std::string ReadBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Describe(const std::vector<AccessibleNode>& nodes) {
+  std::string s;
+  for (const AccessibleNode& n : nodes) {
+    s += std::string(static_cast<std::size_t>(n.depth) * 2, ' ') + n.role + " \"" + n.name + "\" [";
+    for (const auto& st : n.states) s += st + " ";
+    std::ostringstream r;
+    r << n.extents;
+    s += "] " + r.str() + "\n";
+  }
+  return s;
+}
+
+// One run of the dialog, with a screen reader's view of it.
+class DialogSession {
+ public:
+  DialogSession(ProgramTest& t, const std::vector<std::string>& words) : t_(t) {
+    store::WriteWordList(t_.program_folder() / "Sorazumi", words);
+    if (AccessibilityBus::Available()) bus_ = std::make_unique<AccessibilityBus>(t_.server());
+  }
+
+  bool has_reader() const { return bus_ != nullptr; }
+
+  // Starts the program and waits until its dialog is up and readable.
+  ::testing::AssertionResult open() {
+    program_ = t_.start({}, bus_ ? bus_->environment() : std::map<std::string, std::string>{});
+    const auto w = t_.observer().wait_viewable(kSettingsTitle, seconds(15));
+    if (!w)
+      return ::testing::AssertionFailure() << "no dialog; mapped: " << t_.mapped_titles() << "\n"
+                                           << program_->output();
+    window_ = *w;
+    if (bus_ && !WaitUntil([&] { return find("push button", "設定").has_value(); }, seconds(15),
+                           milliseconds(200)))
+      return ::testing::AssertionFailure() << "the dialog's buttons are not readable:\n"
+                                           << Describe(nodes());
+    return ::testing::AssertionSuccess();
+  }
+
+  Program& program() { return *program_; }
+  Window window() const { return window_; }
+
+  std::vector<AccessibleNode> nodes() const {
+    auto n = bus_->window_nodes(kSettingsTitle);
+    return n ? *n : std::vector<AccessibleNode>{};
+  }
+  std::optional<AccessibleNode> find(const std::string& role, const std::string& name) const {
+    for (const AccessibleNode& n : nodes())
+      if (n.role == role && n.name == name) return n;
+    return std::nullopt;
+  }
+  AccessibleNode get(const std::string& role, const std::string& name) const {
+    auto n = find(role, name);
+    if (!n) throw std::runtime_error("no " + role + " named " + name + ":\n" + Describe(nodes()));
+    return *n;
+  }
+  // The list's entries as a screen reader reads them, in order.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> all;
+    for (const AccessibleNode& n : nodes())
+      if (n.role == "table cell") all.push_back(n.name);
+    return all;
+  }
+  std::vector<std::string> selected_entries() const {
+    std::vector<std::string> all;
+    for (const AccessibleNode& n : nodes())
+      if (n.role == "table cell" && n.has("selected")) all.push_back(n.name);
+    return all;
+  }
+  std::string text_box() const {
+    for (const AccessibleNode& n : nodes())
+      if (n.role == "text" && n.name == "追加する言葉") return n.text;
+    return "<no text box>";
+  }
+
+  void click(const AccessibleNode& n, int button = 1) {
+    t_.input().click(n.extents.x + n.extents.width / 2, n.extents.y + n.extents.height / 2, button);
+  }
+  void press(const std::string& caption) { click(get("push button", caption)); }
+  // A row of the list, clicked with a modifier key held.
+  void click_entry(const std::string& name, const char* modifier = nullptr) {
+    AccessibleNode row;
+    for (const AccessibleNode& n : nodes())
+      if (n.role == "table cell" && n.name == name) row = n;
+    if (row.name != name) throw std::runtime_error("no entry " + name);
+    if (modifier) t_.input().key_down(modifier);
+    click(row);
+    if (modifier) t_.input().key_up(modifier);
+  }
+  // Clicks into the text box, goes to the end of its text, then types.
+  void type(const std::string& text) {
+    for (const AccessibleNode& n : nodes()) {
+      if (n.role == "text" && n.name == "追加する言葉") {
+        click(n);
+        t_.input().key("End");
+        t_.input().type(text);
+        return;
+      }
+    }
+    throw std::runtime_error("no text box:\n" + Describe(nodes()));
+  }
+
+  // Waits for a message box, gives its text, and closes it with Return.
+  std::string answer_message_box() {
+    std::optional<Window> box = t_.observer().wait_viewable(kMessageTitle, seconds(10));
+    if (!box) return "<no message box>";
+    std::string text;
+    if (bus_) {
+      WaitUntil(
+          [&] {
+            auto nodes = bus_->window_nodes(kMessageTitle);
+            if (!nodes) return false;
+            for (const AccessibleNode& n : *nodes)
+              if (n.role == "label" && !n.name.empty()) text += n.name + "\n";
+            return !text.empty();
+          },
+          seconds(10), milliseconds(200));
+    }
+    WaitUntil([&] { return t_.observer().has_focus(*box); }, seconds(3));
+    t_.input().key("Return");
+    WaitUntil([&] { return t_.observer().find_viewable(kMessageTitle).empty(); }, seconds(5));
+    return text;
+  }
+
+ private:
+  ProgramTest& t_;
+  std::unique_ptr<AccessibilityBus> bus_;
+  std::unique_ptr<Program> program_;
+  Window window_ = 0;
+};
+
+class SettingsDialogTest : public ::testing::TestWithParam<bool> {
+ protected:
+  SettingsDialogTest()
+      : t_(XServerOptions{.width = 1280, .height = 1024, .window_manager = GetParam()}) {}
+
+  void SetUp() override {
+    if (!AccessibilityBus::Available())
+      GTEST_SKIP() << "AT-SPI unavailable (python3-gi, gir1.2-atspi-2.0, at-spi2-core)";
+  }
+
+  std::filesystem::path word_list() const { return t_.program_folder() / "Sorazumi"; }
+  std::filesystem::path settings_file() {
+    return t_.environment().config_home() / "ZUV" / "settings.ini";
+  }
+
+  ProgramTest t_;
+};
+
+TEST_P(SettingsDialogTest, OpensCentredOnTheSaveButtonWithItsControlsNamed) {
+  DialogSession s(t_, {"ゆき", "あめ", "Kaze", "かぜ"});
+  ASSERT_TRUE(s.open());
+  EXPECT_EQ(t_.observer().find_viewable(kSettingsTitle).size(), 1u);
+  // 4035 x 7185 twips at 96 dpi, in the middle of the screen.
+  const Rect client = t_.observer().geometry(s.window());
+  EXPECT_EQ(client.width, 269);
+  EXPECT_EQ(client.height, 479);
+  EXPECT_NEAR(client.x, (1280 - 269) / 2, 1) << client;
+  EXPECT_NEAR(client.y, (1024 - 479) / 2, 1) << client;
+  EXPECT_TRUE(WaitUntil([&] { return t_.observer().has_focus(s.window()); }, seconds(3)));
+  EXPECT_TRUE(WaitUntil([&] { return s.get("push button", "設定").has("focused"); }, seconds(3),
+                        milliseconds(200)))
+      << Describe(s.nodes());
+
+  const std::vector<AccessibleNode> nodes = s.nodes();
+  for (const char* caption : {"追加", "削除", "改行追加（→）", "font", "設定"}) {
+    const auto n = s.find("push button", caption);
+    ASSERT_TRUE(n) << caption << "\n" << Describe(nodes);
+    EXPECT_TRUE(n->has("showing")) << caption;
+    EXPECT_TRUE(client.contains(n->extents.x, n->extents.y)) << caption << " at " << n->extents;
+  }
+  for (const char* caption : {"短い", "長い"}) EXPECT_TRUE(s.find("label", caption)) << caption;
+  EXPECT_TRUE(s.find("scroll bar", "表示時間")) << Describe(nodes);
+  EXPECT_TRUE(s.find("text", "追加する言葉")) << Describe(nodes);
+  // Sorted in the Japanese order: Latin letters before kana.
+  EXPECT_EQ(s.entries(), (std::vector<std::string>{"Kaze", "あめ", "かぜ", "ゆき"}));
+  // The hidden frames and what they hold are nowhere in sight.
+  for (const AccessibleNode& n : nodes) {
+    for (const char* hidden : {"背景色", "表示方式", "出題順序", "接続先", "abc", "テロップ", "goo",
+                               "Random", "始めから"}) {
+      if (n.name == hidden) {
+        EXPECT_FALSE(n.has("showing")) << n.role << " " << n.name;
+      }
+    }
+  }
+  SaveArtifact(t_.observer().screenshot(),
+               std::string("dialog_96dpi_") + (GetParam() ? "openbox" : "no_wm"));
+}
+
+TEST_P(SettingsDialogTest, EditingThenSavingWritesTheFileAndEveryKeyAndExits) {
+  DialogSession s(t_, {"b", "a", "d", "c"});
+  ASSERT_TRUE(s.open());
+  s.type("心");
+  s.press("改行追加（→）");
+  s.type("技");
+  ASSERT_TRUE(WaitUntil([&] { return s.text_box() == "心→技"; }, seconds(3), milliseconds(100)))
+      << s.text_box();
+  s.press("追加");
+  ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == 5; }, seconds(3), milliseconds(100)));
+  EXPECT_EQ(s.entries(), (std::vector<std::string>{"a", "b", "c", "d", "心→技"}));
+  EXPECT_EQ(s.text_box(), "");
+
+  // a, shift to c, control off b: a and c go.
+  s.click_entry("a");
+  s.click_entry("c", "Shift_L");
+  s.click_entry("b", "Control_L");
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return s.selected_entries() == std::vector<std::string>{"a", "c"};
+      },
+      seconds(3), milliseconds(100)))
+      << Describe(s.nodes());
+  s.press("削除");
+  EXPECT_EQ(s.answer_message_box(), "5\n");
+  ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == 3; }, seconds(3), milliseconds(100)));
+  EXPECT_EQ(s.entries(), (std::vector<std::string>{"b", "d", "心→技"}));
+
+  s.press("設定");
+  EXPECT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  EXPECT_EQ(ReadBytes(word_list()),
+            "3\r\n\"b\"\r\n\"d\"\r\n\"" + store::Utf8ToCp932("心→技") + "\"\r\n");
+  const std::string settings = ReadBytes(settings_file());
+  std::size_t at = 0;
+  for (const char* line : {"provider=1", "appear=1", "conti=1", "super=1", "font=@ＭＳ Ｐ明朝",
+                           "fontsize=36", "fontcolor=\\s16777215", "fontbold=False",
+                           "fontitalic=False", "backcolor=0", "num=0", "timing=1"}) {
+    const std::size_t found = settings.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << " in order in:\n" << settings;
+    if (found != std::string::npos) at = found;
+  }
+}
+
+TEST_P(SettingsDialogTest, TheCloseBoxEndsWithoutWritingAnything) {
+  DialogSession s(t_, {"a"});
+  ASSERT_TRUE(s.open());
+  const std::string before = ReadBytes(word_list());
+  s.type("x");
+  s.press("追加");
+  ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == 2; }, seconds(3), milliseconds(100)));
+  t_.input().close_box(s.window());
+  EXPECT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  EXPECT_EQ(ReadBytes(word_list()), before);
+  EXPECT_FALSE(std::filesystem::exists(settings_file()));
+}
+
+TEST_P(SettingsDialogTest, AnEntryTheFileCannotHoldIsRefusedAndTheTextKept) {
+  DialogSession s(t_, {"a"});
+  ASSERT_TRUE(s.open());
+  s.type("言\"葉");
+  s.press("追加");
+  const std::string message = s.answer_message_box();
+  EXPECT_NE(message.find("\""), std::string::npos) << message;
+  EXPECT_EQ(s.text_box(), "言\"葉");
+  EXPECT_EQ(s.entries(), (std::vector<std::string>{"a"}));
+  EXPECT_TRUE(s.program().running());
+}
+
+TEST_P(SettingsDialogTest, ASaveThatCannotWriteKeepsTheOldFileAndTheDialogWithItsEdits) {
+  DialogSession s(t_, {"a"});
+  ASSERT_TRUE(s.open());
+  const std::string before = ReadBytes(word_list());
+  s.type("新しい言葉");
+  s.press("追加");
+  ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == 2; }, seconds(3), milliseconds(100)));
+  // A folder the user may not write; root may write anywhere, so for root
+  // a folder stands where the file should be replaced.
+  const bool root = ::geteuid() == 0;
+  const std::filesystem::path folder = t_.program_folder();
+  if (root) {
+    std::filesystem::rename(word_list(), folder / "kept");
+    std::filesystem::create_directory(word_list());
+  } else {
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  }
+  s.press("設定");
+  const std::string message = s.answer_message_box();
+  EXPECT_NE(message.find(word_list().string()), std::string::npos) << message;
+  EXPECT_TRUE(s.program().running());
+  EXPECT_FALSE(std::filesystem::exists(settings_file()));
+  EXPECT_EQ(s.entries(), (std::vector<std::string>{"a", "新しい言葉"}));
+  if (root) {
+    EXPECT_TRUE(std::filesystem::is_directory(word_list()));
+    std::filesystem::remove(word_list());
+    std::filesystem::rename(folder / "kept", word_list());
+  } else {
+    EXPECT_EQ(ReadBytes(word_list()), before);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  }
+  // Mended, the same button saves.
+  s.press("設定");
+  EXPECT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  EXPECT_EQ(ReadBytes(word_list()),
+            "2\r\n\"a\"\r\n\"" + store::Utf8ToCp932("新しい言葉") + "\"\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, SettingsDialogTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Openbox" : "NoWm"; });
+
+// At twice the resolution every control keeps its designed place in twips.
+class HighResolutionDialogTest : public ::testing::Test {
+ protected:
+  ProgramTest t_{XServerOptions{.width = 1920, .height = 1200, .xft_dpi = 192}};
+};
+
+TEST_F(HighResolutionDialogTest, DoublesEveryPixelOfTheLayout) {
+  if (!AccessibilityBus::Available()) GTEST_SKIP() << "AT-SPI unavailable";
+  DialogSession s(t_, {"石の上にも三年", "急がば回れ"});
+  ASSERT_TRUE(s.open());
+  const Rect client = t_.observer().geometry(s.window());
+  EXPECT_EQ(client.width, 538);
+  EXPECT_EQ(client.height, 958);
+  // 設定 at 360, 6480, 3495 x 492 twips: 7.5 twips a pixel.
+  const AccessibleNode save = s.get("push button", "設定");
+  EXPECT_EQ(save.extents, (Rect{client.x + 48, client.y + 864, 466, 66}));
+  std::this_thread::sleep_for(milliseconds(500));
+  SaveArtifact(t_.observer().screenshot(), "dialog_192dpi");
+}
+
+}  // namespace
+}  // namespace e2e
