@@ -206,6 +206,20 @@ bool Form::tab(bool forward) {
   if (at != order.end()) {
     const std::size_t i = static_cast<std::size_t>(at - order.begin());
     next = forward ? (i + 1) % order.size() : (i + order.size() - 1) % order.size();
+  } else if (auto* from = dynamic_cast<WidgetControl*>(focus_); from && from->TabIndex() >= 0) {
+    // The focus stands where Tab cannot come now (hidden, say): go on from
+    // its place in the order.
+    const auto by_index = [](WidgetControl* w, int index) { return w->TabIndex() < index; };
+    if (forward) {
+      const auto it =
+          std::upper_bound(order.begin(), order.end(), from->TabIndex(),
+                           [](int index, WidgetControl* w) { return index < w->TabIndex(); });
+      next = it == order.end() ? 0 : static_cast<std::size_t>(it - order.begin());
+    } else {
+      const auto it = std::lower_bound(order.begin(), order.end(), from->TabIndex(), by_index);
+      next =
+          it == order.begin() ? order.size() - 1 : static_cast<std::size_t>(it - order.begin()) - 1;
+    }
   } else if (!forward) {
     next = order.size() - 1;
   }

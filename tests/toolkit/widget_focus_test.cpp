@@ -93,7 +93,7 @@ TEST_F(FocusTest, TabSkipsHiddenControlsAndWhatAHiddenFrameHolds) {
 }
 
 // Disabled until Form::tab goes on from a focused control that is no stop now.
-TEST_F(FocusTest, DISABLED_TabFromAControlThatWentHiddenGoesOnFromItsPlace) {
+TEST_F(FocusTest, TabFromAControlThatWentHiddenGoesOnFromItsPlace) {
   form.Show();
   form.bar.SetFocus();
   form.frame.Visible(false);
