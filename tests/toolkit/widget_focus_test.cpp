@@ -92,7 +92,7 @@ TEST_F(FocusTest, TabSkipsHiddenControlsAndWhatAHiddenFrameHolds) {
   EXPECT_EQ(tabs(4), (Names{"list", "bar", "help", "ok"}));
 }
 
-// Disabled until Form::tab goes on from a focused control that is no stop now.
+// A focused control that is no stop any more: Tab goes on from its place.
 TEST_F(FocusTest, TabFromAControlThatWentHiddenGoesOnFromItsPlace) {
   form.Show();
   form.bar.SetFocus();
