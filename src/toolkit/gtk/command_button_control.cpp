@@ -24,9 +24,10 @@ void CommandButtonControl::set_face_color(std::optional<std::uint32_t> pixel) {
   }
   if (!pixel) return;
   char css[256];
-  // The face in one flat colour; a press darkens it, as the theme's would.
+  // The face in one flat colour, at once (no fading from the last); a press
+  // darkens it, as the theme's would.
   std::snprintf(css, sizeof css,
-                "button { background-image: none; background-color: #%06x; }\n"
+                "button { background-image: none; background-color: #%06x; transition: none; }\n"
                 "button:active, button:checked { background-image: image(alpha(black, 0.15)); }",
                 static_cast<unsigned>(*pixel & 0xFFFFFFu));
   face_.reset(gtk_css_provider_new());

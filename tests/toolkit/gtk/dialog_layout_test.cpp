@@ -186,6 +186,32 @@ TEST_P(DialogLayoutTest, CaptionsAreDrawnOverTheRepaintedForm) {
   }
 }
 
+TEST_P(DialogLayoutTest, ALabelShowsItsOwnFontAndColourWhole) {
+  toolkit::Label& label = dialog().shorter;
+  label.FontSize(12);
+  label.FontBold(true);
+  label.FontItalic(true);
+  label.FontUnderline(true);
+  label.ForeColor(0x000000C0);
+  dialog().Refresh();
+  shown_->settle();
+  GtkWidget* w = shown_->widget(label);
+  // The form sized it by its own measure of the caption; GTK's fits in it.
+  EXPECT_EQ(shown_->in_window(w), SampleDialog::window_rect(label));
+  int width = 0, height = 0;
+  gtk_widget_get_preferred_width(w, nullptr, &width);
+  gtk_widget_get_preferred_height(w, nullptr, &height);
+  EXPECT_LE(width, gtk_widget_get_allocated_width(w));
+  EXPECT_LE(height, gtk_widget_get_allocated_height(w));
+
+  const e2e::RgbImage shot = screenshot("label");
+  const PixelRect r = SampleDialog::window_rect(label);
+  int red = 0;
+  for (int y = r.y; y < r.y + r.height; ++y)
+    for (int x = r.x; x < r.x + r.width; ++x) red += Near(shot.at(x, y), {0xC0, 0, 0}, 40);
+  EXPECT_GT(red, r.width) << "strokes in the label's colour, the underline's at least";
+}
+
 TEST_P(DialogLayoutTest, ScreenReadersHearCaptionsOrAccessibleNames) {
   struct Case {
     WidgetControl* control;

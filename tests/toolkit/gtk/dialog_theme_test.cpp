@@ -73,6 +73,30 @@ TEST(DialogTheme, SystemColoursAreTheThemesWhereItHasThem) {
   EXPECT_EQ(backend.system_color(toolkit::kColorLast + 1), std::nullopt);
 }
 
+TEST(DialogTheme, AGraphicalButtonsFaceShowsItsColour) {
+  ShownDialog shown(96);
+  toolkit::CommandButton& button = shown.dialog().font;
+  auto face_pixels = [&](toolkit::Color c) {
+    shown.settle();
+    const toolkit::PixelRect r = gtk_test::SampleDialog::window_rect(button);
+    const e2e::Rect client = shown.client();
+    const e2e::RgbImage shot =
+        shown.observer().screenshot({client.x + r.x, client.y + r.y, r.width, r.height});
+    const e2e::Rgb rgb{static_cast<std::uint8_t>(c & 0xFF),
+                       static_cast<std::uint8_t>((c >> 8) & 0xFF),
+                       static_cast<std::uint8_t>((c >> 16) & 0xFF)};
+    return shot.pixels.size() - shot.count_unlike(rgb, 2);
+  };
+  const std::size_t area = static_cast<std::size_t>(button.pixel_rect().width) *
+                           static_cast<std::size_t>(button.pixel_rect().height);
+  EXPECT_GT(face_pixels(gtk_test::SampleDialog::kFontFace), area / 2);
+  button.BackColor(0x00FF8040);
+  EXPECT_GT(face_pixels(0x00FF8040), area / 2);
+  // The theme's own face: no colour of ours left.
+  button.BackColor(0x80000000 | toolkit::kColorBtnFace);
+  EXPECT_EQ(face_pixels(0x00FF8040), 0u);
+}
+
 TEST(DialogTheme, TheDisplaysControlsHaveNoWidgets) {
   const auto backend = gtk_test::NewBackend();
   testing_support::TempDir folder;

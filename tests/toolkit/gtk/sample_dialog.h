@@ -17,6 +17,9 @@ namespace gtk_test {
 // hidden frame, and option groups in a frame and on the form, in the sizes
 // (twips) that the program's own dialog uses. It counts its handlers' runs.
 struct SampleDialog : toolkit::Form {
+  // The face of the graphical "font" button.
+  static constexpr toolkit::Color kFontFace = 0x0060B0F0;
+
   explicit SampleDialog(toolkit::Runtime& runtime);
 
   // Every control, in the order they were made (containers first).
