@@ -12,6 +12,8 @@ struct Child {
   PixelRect rect;
 };
 
+// GLib allocates and frees instances as plain memory: init and finalize stand
+// in for the children's constructor and destructor.
 struct SorazumiFixedLayout {
   GtkContainer parent;
   std::vector<Child>* children;

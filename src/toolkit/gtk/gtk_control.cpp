@@ -9,8 +9,8 @@ GtkControl::GtkControl(const ControlSite& site, GtkWidget* widget, GtkWidget* fo
       focus_widget_(focus_widget ? focus_widget : widget),
       events_(site.events),
       loop_(site.loop),
-      design_(site.design) {
-  gtk_widget_set_name(widget, design_.name.c_str());
+      accessible_name_(site.design.accessible_name) {
+  gtk_widget_set_name(widget, site.design.name.c_str());
   FixedLayoutPut(site.layout, widget, {});
   focus_in_ = SignalConnection(focus_widget_, "focus-in-event", G_CALLBACK(OnFocusIn), this);
 }
@@ -35,7 +35,7 @@ void GtkControl::grab_focus() {
 }
 
 void GtkControl::name_for_screen_readers(GtkWidget* widget) const {
-  atk_object_set_name(gtk_widget_get_accessible(widget), design_.accessible_name.c_str());
+  atk_object_set_name(gtk_widget_get_accessible(widget), accessible_name_.c_str());
 }
 
 gboolean GtkControl::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {

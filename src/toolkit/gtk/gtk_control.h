@@ -38,19 +38,17 @@ class GtkControl : public NativeControl {
   void set_visible(bool visible) override;
   void grab_focus() override;
 
-  // The widget placed in the layout.
-  GtkWidget* widget() const { return widget_.get(); }
-
  protected:
   // Takes over `widget` (floating or not) and puts it in the layout;
   // `focus_widget` (one inside it; null: the widget itself) takes the keyboard.
   GtkControl(const ControlSite& site, GtkWidget* widget, GtkWidget* focus_widget);
 
+  // The widget placed in the layout.
+  GtkWidget* widget() const { return widget_.get(); }
   GtkWidget* focus_widget() const { return focus_widget_; }
   ControlEvents& events() const { return events_; }
   // Once the loop is quitting, nothing reaches the control.
   bool live() const { return !loop_->quitting; }
-  const NativeControlDesign& design() const { return design_; }
   // What a screen reader calls a control without a caption of its own.
   void name_for_screen_readers(GtkWidget* widget) const;
 
@@ -61,7 +59,7 @@ class GtkControl : public NativeControl {
   GtkWidget* focus_widget_;  // widget_ or inside it
   ControlEvents& events_;
   std::shared_ptr<const LoopState> loop_;
-  NativeControlDesign design_;
+  std::string accessible_name_;
   SignalConnection focus_in_;
 };
 

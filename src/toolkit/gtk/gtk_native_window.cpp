@@ -316,13 +316,18 @@ gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer se
     // The form moves the focus, in its own order.
     if (event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab ||
         event->keyval == GDK_KEY_KP_Tab) {
+      // Unless an input method composing in a text box takes it (to pick a
+      // candidate, say).
+      GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w->window_));
+      if (focus && GTK_IS_ENTRY(focus) &&
+          gtk_entry_im_context_filter_keypress(GTK_ENTRY(focus), event))
+        return TRUE;
       if (w->live()) w->host_.key_down(kKeyTab, ShiftFromState(event->state));
       return TRUE;
     }
     // Any other key is the focused widget's, as GTK hands it on; with none,
     // the form's.
-    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w->window_));
-    if (focus && focus != w->area_) return FALSE;
+    if (gtk_window_get_focus(GTK_WINDOW(w->window_))) return FALSE;
   }
   if (w->live())
     w->host_.key_down(VirtualKeyFromKeyval(BaseKeyval(event)), ShiftFromState(event->state));
@@ -378,10 +383,6 @@ gboolean GtkNativeWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
 void GtkNativeWindow::OnRealize(GtkWidget*, gpointer self) {
   static_cast<GtkNativeWindow*>(self)->apply_cursor();
 }
-
-}  // namespace toolkit::gtk
-
-namespace toolkit::gtk {
 
 bool GtkNativeWindow::on_form(GdkWindow* window, double x, double y, bool held) const {
   if (!dialog()) return true;

@@ -180,8 +180,11 @@ TEST_F(DialogInputTest, AnInputMethodsCommitReachesTheTextBox) {
   input().key_up("Shift_L");
   input().key_up("Control_L");
   for (const char* key : {"6", "5", "e", "5"}) input().key(key);
+  // Tab while composing is the input method's, not the form's.
+  input().key("Tab");
   shown_->settle();
   EXPECT_EQ(d.word.Text(), "a") << "the preedit is not the text yet";
+  EXPECT_EQ(d.focused(), &d.word);
   input().key("space");
   input().key("b");
   ASSERT_TRUE(pump_until([&] { return d.word.Text() == "a日b"; })) << d.word.Text();
