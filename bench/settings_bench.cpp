@@ -2,8 +2,9 @@
 // 32,766 entries of 20 characters, one short of the most the file can count.
 #include <benchmark/benchmark.h>
 
+#include "sample_sayings.h"
+
 #include <cstdlib>
-#include <random>
 
 #include "support/app_fixture.h"
 
@@ -13,24 +14,9 @@ using testing_support::App;
 
 const bool kJapanese = (::setenv("LC_ALL", "ja_JP.UTF-8", 1), true);
 
-// Twenty characters of kana and kanji, in no particular order.
-std::vector<std::string> Words(std::size_t n) {
-  static const char* kPieces[] = {"あ", "い", "う", "か", "き", "花", "鳥", "風", "月", "山",
-                                  "川", "ア", "イ", "カ", "キ", "心", "技", "体", "石", "三"};
-  std::mt19937 random(7);
-  std::vector<std::string> words;
-  words.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    std::string w;
-    for (int c = 0; c < 20; ++c) w += kPieces[random() % 20];
-    words.push_back(std::move(w));
-  }
-  return words;
-}
-
 struct OpenDialog {
   explicit OpenDialog(std::size_t entries) {
-    app.write_words(Words(entries));
+    app.write_words(bench::Sayings(entries));
     app.start();
   }
   bool ok() const { return !app.runtime.ended() && window(); }
@@ -44,7 +30,7 @@ struct OpenDialog {
 void BM_AddOneEntry(benchmark::State& state) {
   OpenDialog d(32766);
   if (!d.ok()) return state.SkipWithError("the dialog did not open");
-  const std::string word = Words(32767).back();
+  const std::string word = bench::Sayings(32767).back();
   for (auto _ : state) {
     d.widget("Text_text").type(word);
     d.widget("Cmd_Add").click();  // the entry reaches the widget when the handler ends
@@ -87,7 +73,7 @@ BENCHMARK(BM_DeleteThousandSelected)->Unit(benchmark::kMillisecond);
 
 // Opening the dialog: the display window's load and the dialog's own read.
 void BM_OpenDialog(benchmark::State& state) {
-  const std::vector<std::string> words = Words(static_cast<std::size_t>(state.range(0)));
+  const std::vector<std::string> words = bench::Sayings(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     auto app = std::make_unique<App>("");

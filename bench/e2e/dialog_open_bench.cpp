@@ -4,11 +4,12 @@
 //   dialog_open_bench [--benchmark_...]; SORAZUMI_BUILD_DIR names the build
 #include <benchmark/benchmark.h>
 
+#include "sample_sayings.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -29,19 +30,6 @@ using std::chrono::seconds;
 std::filesystem::path BuildDir() {
   const char* dir = std::getenv("SORAZUMI_BUILD_DIR");
   return dir ? dir : SORAZUMI_DEFAULT_BUILD_DIR;
-}
-
-std::vector<std::string> Words(std::size_t n) {
-  static const char* kPieces[] = {"あ", "い", "う", "か", "き", "花", "鳥", "風", "月", "山",
-                                  "川", "ア", "イ", "カ", "キ", "心", "技", "体", "石", "三"};
-  std::mt19937 random(7);
-  std::vector<std::string> words;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::string w;
-    for (int c = 0; c < 20; ++c) w += kPieces[random() % 20];
-    words.push_back(std::move(w));
-  }
-  return words;
 }
 
 struct Desk {
@@ -76,7 +64,8 @@ double TimeToPaintedDialog(const std::filesystem::path& folder) {
         return row.width > 0 && row.count_unlike(row.at(0, 0), 64) > 10;
       },
       seconds(30), milliseconds(1));
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double s =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   program.kill();
   e2e::WaitUntil([&] { return d.observer.find_windows("設定").empty(); }, seconds(5));
   return painted ? s : -1;
@@ -89,7 +78,8 @@ void BM_SpawnToPaintedDialog(benchmark::State& state) {
   if (entries == 14)
     std::filesystem::copy_file(BuildDir() / "Sorazumi", install.path() / "Sorazumi");
   else
-    store::WriteWordList(install.path() / "Sorazumi", Words(static_cast<std::size_t>(entries)));
+    store::WriteWordList(install.path() / "Sorazumi",
+                         bench::Sayings(static_cast<std::size_t>(entries)));
   for (auto _ : state) {
     const double s = TimeToPaintedDialog(install.path());
     if (s < 0) return state.SkipWithError("the dialog was not painted");

@@ -37,53 +37,64 @@ std::string CodePoint(UChar32 c) {
 
 bool IsControl(UChar32 c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0); }
 
+// Calls `visit(c, bytes)` for each character, c < 0 for bytes that are not
+// UTF-8, until it gives false.
+template <typename Visit>
+void ForEachCharacter(std::string_view text, Visit&& visit) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    UChar32 c = 0;
+    U8_NEXT(s, i, length, c);
+    if (!visit(c,
+               text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start))))
+      return;
+  }
+}
+
 }  // namespace
 
 std::string ToCodePageForms(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    const int32_t start = i;
-    UChar32 c = 0;
-    U8_NEXT(s, i, length, c);
+  ForEachCharacter(text, [&](UChar32 c, std::string_view bytes) {
     if (c < 0) {
-      out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
-      continue;
+      out.append(bytes);
+      return true;
     }
     for (const auto& [typed, stored] : kCodePageForms)
       if (static_cast<char32_t>(c) == typed) c = static_cast<UChar32>(stored);
     Append(out, c);
-  }
+    return true;
+  });
   return out;
 }
 
 std::optional<std::string> EntryProblem(std::string_view text) {
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    const int32_t start = i;
-    UChar32 c = 0;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) return "文字として読めないデータが含まれているため、追加できません。";
-    if (c == '"')
-      return "「\"」（二重引用符）は追加できません。\n"
-             "データファイルでは言葉の区切りに使われる文字です。";
-    if (IsControl(c))
-      return "制御文字（" + CodePoint(c) +
-             "）は追加できません。\n言葉は一行の文字だけで入力してください。";
-    const std::string_view one =
-        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
-    try {
-      store::Utf8ToCp932(one);
-    } catch (const store::EncodingError&) {
-      return "「" + std::string(one) + "」（" + CodePoint(c) +
-             "）は追加できません。\n"
-             "データファイルの文字コード（Shift_JIS）で保存できない文字です。";
+  std::optional<std::string> problem;
+  ForEachCharacter(text, [&](UChar32 c, std::string_view one) {
+    if (c < 0) {
+      problem = "文字として読めないデータが含まれているため、追加できません。";
+    } else if (c == '"') {
+      problem =
+          "「\"」（二重引用符）は追加できません。\n"
+          "データファイルでは言葉の区切りに使われる文字です。";
+    } else if (IsControl(c)) {
+      problem = "制御文字（" + CodePoint(c) +
+                "）は追加できません。\n言葉は一行の文字だけで入力してください。";
+    } else {
+      try {
+        store::Utf8ToCp932(one);
+      } catch (const store::EncodingError&) {
+        problem = "「" + std::string(one) + "」（" + CodePoint(c) +
+                  "）は追加できません。\n"
+                  "データファイルの文字コード（Shift_JIS）で保存できない文字です。";
+      }
     }
-  }
-  return std::nullopt;
+    return !problem;
+  });
+  return problem;
 }
 
 }  // namespace sorazumi
