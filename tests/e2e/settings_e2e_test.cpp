@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -189,6 +190,14 @@ TEST_P(SettingsDialogTest, OpensCentredOnTheSaveButtonWithItsControlsNamed) {
   EXPECT_EQ(client.height, 479);
   EXPECT_NEAR(client.x, (1280 - 269) / 2, 1) << client;
   EXPECT_NEAR(client.y, (1024 - 479) / 2, 1) << client;
+  // A fixed border: moved and closed, never resized, minimised or maximised.
+  EXPECT_EQ(t_.observer().motif_functions(s.window()), 0x4u | 0x20u);
+  if (GetParam()) {
+    const auto allowed = t_.observer().atom_names(s.window(), "_NET_WM_ALLOWED_ACTIONS");
+    for (const char* action :
+         {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+      EXPECT_EQ(std::count(allowed.begin(), allowed.end(), action), 0) << action;
+  }
   EXPECT_TRUE(WaitUntil([&] { return t_.observer().has_focus(s.window()); }, seconds(3)));
   EXPECT_TRUE(WaitUntil([&] { return s.get("push button", "設定").has("focused"); }, seconds(3),
                         milliseconds(200)))

@@ -161,14 +161,14 @@ bool XObserver::viewable(Window w) {
   return XGetWindowAttributes(x_.get(), w, &a) && a.map_state == IsViewable;
 }
 
-std::vector<std::string> XObserver::net_wm_state(Window w) {
+std::vector<std::string> XObserver::atom_names(Window w, const char* property) {
   std::vector<std::string> out;
   Atom type = None;
   int format = 0;
   unsigned long n = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(x_.get(), w, x_.atom("_NET_WM_STATE"), 0, 1024, False, XA_ATOM, &type,
-                         &format, &n, &after, &data) != Success)
+  if (XGetWindowProperty(x_.get(), w, x_.atom(property), 0, 1024, False, XA_ATOM, &type, &format,
+                         &n, &after, &data) != Success)
     return out;
   std::unique_ptr<unsigned char, XFreeDeleter> hold(data);
   if (type != XA_ATOM || !data) return out;
@@ -178,6 +178,27 @@ std::vector<std::string> XObserver::net_wm_state(Window w) {
     if (name) out.emplace_back(name.get());
   }
   return out;
+}
+
+std::vector<std::string> XObserver::net_wm_state(Window w) {
+  return atom_names(w, "_NET_WM_STATE");
+}
+
+std::optional<unsigned long> XObserver::motif_functions(Window w) {
+  const Atom hints = x_.atom("_MOTIF_WM_HINTS");
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x_.get(), w, hints, 0, 5, False, hints, &type, &format, &n, &after,
+                         &data) != Success)
+    return std::nullopt;
+  std::unique_ptr<unsigned char, XFreeDeleter> hold(data);
+  if (type != hints || format != 32 || n < 2 || !data) return std::nullopt;
+  const auto* fields = reinterpret_cast<const unsigned long*>(data);
+  constexpr unsigned long kFunctionsGiven = 1;
+  if (!(fields[0] & kFunctionsGiven)) return std::nullopt;
+  return fields[1];
 }
 
 bool XObserver::has_focus(Window w) {

@@ -51,6 +51,11 @@ class XObserver {
   Rect geometry(Window window);
   bool viewable(Window window);
   std::vector<std::string> net_wm_state(Window window);
+  // An ATOM[] property of a window as atom names (_NET_WM_ALLOWED_ACTIONS).
+  std::vector<std::string> atom_names(Window window, const char* property);
+  // What a window lets its window manager do (_MOTIF_WM_HINTS functions:
+  // 0x2 resize, 0x4 move, 0x8 minimise, 0x10 maximise, 0x20 close), if it says.
+  std::optional<unsigned long> motif_functions(Window window);
   bool has_state(Window window, const std::string& atom) {
     for (const auto& s : net_wm_state(window))
       if (s == atom) return true;
