@@ -132,6 +132,13 @@ TEST_P(SaverInputTest, EndsOnlyOnAKeyAClickOnTheSayingOrADragWithOneButton) {
   write_words({"石の上にも→三年"});
   auto saver = start_saver();
   wait_until(milliseconds(3600));  // the saying's picture now stands at the centre
+  if (c.gesture == Gesture::ClickSaying || c.gesture == Gesture::ClickElsewhere) {
+    // On a busy machine the first drawing may come late: wait for its light.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return LightOf(t_.observer().screenshot({490, 210, 300, 300})).brightest > 16; },
+        seconds(15), milliseconds(50)))
+        << saver->output();
+  }
   XInput& in = t_.input();
   switch (c.gesture) {
     case Gesture::Key:
