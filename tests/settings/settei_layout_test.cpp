@@ -2,6 +2,8 @@
 // and the keyboard focus.
 #include <cmath>
 
+#include <ostream>
+
 #include "settings/settings_test_support.h"
 #include "toolkit/key_codes.h"
 
@@ -109,6 +111,8 @@ struct TabCase {
   const char* super;  // the stored display style
   std::vector<std::string> order;
 };
+
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
 
 class FocusOrder : public DialogTest, public ::testing::WithParamInterface<TabCase> {};
 

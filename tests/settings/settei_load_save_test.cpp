@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <ostream>
 #include "display/display_test_support.h"
+
 #include "settings/settings_test_support.h"
 #include "store/cp932.h"
 
@@ -82,6 +84,8 @@ struct Stored {
   const char* saved;  // what the save writes under the same key
   bool complains;     // one line on standard error
 };
+
+void PrintTo(const Stored& c, std::ostream* os) { *os << c.name; }
 
 class StoredSetting : public DialogTest, public ::testing::WithParamInterface<Stored> {};
 

@@ -1,4 +1,6 @@
 // The user edits the word list: add, line-break marker, delete.
+#include <ostream>
+
 #include "settings/settings_test_support.h"
 #include "store/cp932.h"
 #include "toolkit/key_codes.h"
@@ -49,6 +51,8 @@ struct MarkerCase {
   int caret;
 };
 
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
+
 class Marker : public DialogTest, public ::testing::WithParamInterface<MarkerCase> {};
 
 TEST_P(Marker, ReplacesTheSelectionAndTheFocusStaysOnTheButton) {
@@ -87,6 +91,8 @@ struct DeleteCase {
   std::vector<std::pair<int, int>> clicks;  // entry, shift state
   std::vector<std::string> left;
 };
+
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
 
 class Delete : public DialogTest, public ::testing::WithParamInterface<DeleteCase> {};
 
@@ -136,6 +142,8 @@ struct BadCase {
   const char* text;
   const char* named;  // what the message must name
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class BadEntry : public DialogTest, public ::testing::WithParamInterface<BadCase> {};
 
