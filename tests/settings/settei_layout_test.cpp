@@ -1,7 +1,6 @@
 // The dialog as it opens: its window, its controls where the form puts them,
 // and the keyboard focus.
 #include <cmath>
-
 #include <ostream>
 
 #include "settings/settings_test_support.h"

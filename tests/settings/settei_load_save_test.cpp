@@ -4,9 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <ostream>
+#include <sstream>
 #include "display/display_test_support.h"
 
 #include "settings/settings_test_support.h"
