@@ -73,6 +73,9 @@ class NativeWindow {
     return nullptr;
   }
   virtual void set_widget_style(const WidgetStyle& /*style*/) {}
+  // A dialog of `owner`: kept above it, and while shown modally the owner
+  // takes no input. Null: a window of its own.
+  virtual void set_owner(NativeWindow* /*owner*/) {}
 };
 
 enum class WindowStyle {
@@ -94,6 +97,9 @@ class Backend {
   virtual void run() = 0;
   // Handles the input and paint events that are pending now, then returns.
   virtual void pump() = 0;
+  // Runs events, inside the handler that calls it, until `done` holds or the
+  // program ends: the loop of a modal window.
+  virtual void run_until(const std::function<bool()>& done) = 0;
   virtual void quit() = 0;
 
   // A repeating timer: `tick` runs every `interval_ms` from now until cancelled.

@@ -28,6 +28,13 @@ void CommandButton::BackColor(Color v) {
 }
 
 int CommandButton::Style() const { return touch(), design_.Style; }
+bool CommandButton::Default() const { return touch(), design_.Default; }
+bool CommandButton::Cancel() const { return touch(), design_.Cancel; }
+
+void CommandButton::press() {
+  touch();
+  if (Click) Click();
+}
 
 std::optional<std::uint32_t> CommandButton::face() const {
   if (design_.Style != kButtonGraphical) return std::nullopt;

@@ -17,6 +17,8 @@ struct CommandButtonDesign {
   std::string Caption;
   int Style = kButtonStandard;
   Color BackColor = 0x8000000F;  // button face
+  bool Default = false;          // Return presses it, unless another button has the focus
+  bool Cancel = false;           // Escape presses it
 };
 
 // A push button. In the graphical style its face shows its BackColor.
@@ -29,6 +31,10 @@ class CommandButton : public WidgetControl {
   Color BackColor() const;
   void BackColor(Color v);
   int Style() const;
+  bool Default() const;
+  bool Cancel() const;
+  // Presses it from code, as a click does.
+  void press();
 
   std::function<void()> Click;
 

@@ -72,6 +72,11 @@ class VisualControl : public Control {
   // Input routed here by the form.
   virtual void on_key_down(int /*key_code*/, int /*shift*/) {}
   virtual void on_click() {}
+  // In pixels from the control's own top-left corner.
+  virtual void on_mouse_down(int /*button*/, int /*shift*/, double /*x*/, double /*y*/) {}
+  virtual void on_mouse_move(int /*buttons*/, int /*shift*/, double /*x*/, double /*y*/) {}
+  // Whether a drag that began on it goes on reaching it wherever it moves.
+  virtual bool follows_drags() const { return false; }
 
  protected:
   // After a change of size (in pixels) or of the twips behind it.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "toolkit/canvas.h"
+#include "toolkit/command_button.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/runtime.h"
 #include "toolkit/system_colors.h"
@@ -14,7 +15,9 @@ namespace toolkit {
 
 Form::Form(Runtime& runtime, FormDesign design) : runtime_(runtime), design_(std::move(design)) {}
 
-Form::~Form() = default;
+Form::~Form() {
+  if (state_ != State::NotLoaded) runtime_.form_destroyed(*this);
+}
 
 void Form::add_control(Control& control) { controls_.push_back(&control); }
 
@@ -111,6 +114,15 @@ void Form::Show() {
   visible_ = true;
   native_->set_visible(true);
   if (focus_) native_->grab_focus();
+}
+
+void Form::ShowModal(Form& owner) {
+  touch();
+  owner.touch();
+  native_->set_owner(owner.native_.get());
+  Show();
+  runtime_.run_modal([this] { return !visible_; });
+  native_->set_owner(nullptr);
 }
 
 void Form::Hide() {
@@ -266,9 +278,29 @@ void Form::paint(Canvas& canvas, const PixelRect& clip) {
   }
 }
 
+bool Form::press_dialog_button(int key_code) {
+  auto usable = [](CommandButton* b) { return b->shown() && b->Enabled(); };
+  if (key_code == kKeyReturn) {
+    if (auto* focused = dynamic_cast<CommandButton*>(focus_); focused && usable(focused)) {
+      focused->press();
+      return true;
+    }
+  }
+  for (WidgetControl* w : widgets_) {
+    if (w->kind() != ControlKind::CommandButton) continue;
+    auto* b = static_cast<CommandButton*>(w);
+    if ((key_code == kKeyReturn ? b->Default() : b->Cancel()) && usable(b)) {
+      b->press();
+      return true;
+    }
+  }
+  return false;
+}
+
 void Form::key_down(int key_code, int shift) {
   runtime_.dispatch([&] {
     if (key_code == kKeyTab && tab(!(shift & kShiftMask))) return;
+    if ((key_code == kKeyReturn || key_code == kKeyEscape) && press_dialog_button(key_code)) return;
     if (focus_)
       focus_->on_key_down(key_code, shift);
     else
@@ -276,8 +308,13 @@ void Form::key_down(int key_code, int shift) {
   });
 }
 
-void Form::mouse_down(int, int, double x, double y) {
-  runtime_.dispatch([&] { pressed_ = control_at(x, y); });
+void Form::mouse_down(int button, int shift, double x, double y) {
+  runtime_.dispatch([&] {
+    pressed_ = control_at(x, y);
+    if (!pressed_) return;
+    const PixelRect r = pressed_->pixel_rect();
+    pressed_->on_mouse_down(button, shift, x - r.x, y - r.y);
+  });
 }
 
 void Form::mouse_up(int, int, double x, double y) {
@@ -289,6 +326,12 @@ void Form::mouse_up(int, int, double x, double y) {
 
 void Form::mouse_move(int buttons, int shift, double x, double y) {
   runtime_.dispatch([&] {
+    // A drag that began on a control that follows drags stays with it.
+    if (pressed_ && buttons && pressed_->follows_drags()) {
+      const PixelRect r = pressed_->pixel_rect();
+      pressed_->on_mouse_move(buttons & 7, shift, x - r.x, y - r.y);
+      return;
+    }
     if (control_at(x, y)) return;
     const Screen& screen = runtime_.screen();
     Form_MouseMove(buttons & 7, shift, static_cast<float>(x * screen.TwipsPerPixelX()),

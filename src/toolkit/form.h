@@ -56,6 +56,9 @@ class Form : public WindowHost {
   void MouseIcon(const CursorImage& icon);
 
   void Show();
+  // Shows it as a dialog of `owner` and returns once it is hidden again; the
+  // owner takes no input meanwhile.
+  void ShowModal(Form& owner);
   void Hide();
   bool Visible();
   std::uintptr_t hWnd();
@@ -112,6 +115,8 @@ class Form : public WindowHost {
   void close_requested() override;
 
   void load();
+  // Return presses the focused or the default button, Escape the cancel one.
+  bool press_dialog_button(int key_code);
   void apply_geometry();
   void apply_cursor();
   PixelRect pixel_rect() const;

@@ -171,7 +171,10 @@ void ListBox::ListIndex(long v) {
   if (v != -1) check_index(v, "ListIndex");
   if (v == current_) return;
   current_ = v;
+  // A list of single choice selects what it points at.
+  if (multi_select_ == kMultiSelectNone) select_only(v);
   changed();
+  if (Click) Click();
 }
 
 bool ListBox::Selected(long index) const {
@@ -250,6 +253,7 @@ void ListBox::list_pressed(int index, int shift) {
     }
     current_ = index;
     changed();
+    if (Click) Click();
   });
 }
 
@@ -303,6 +307,7 @@ bool ListBox::list_key(int key_code, int shift) {
     // Control alone moves the focus mark and leaves the selection.
     current_ = to;
     changed();
+    if (Click) Click();
   });
   return used;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ class ListBox : public WidgetControl {
 
   // How many entries it holds, without the 16-bit limit.
   long size() const;
+
+  // Runs when the user changes the current entry or the selection, and when
+  // ListIndex changes from code.
+  std::function<void()> Click;
 
   void flush() override;
 

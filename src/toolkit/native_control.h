@@ -10,7 +10,17 @@
 
 namespace toolkit {
 
-enum class ControlKind { Frame, CommandButton, OptionButton, HScrollBar, Label, TextBox, ListBox };
+enum class ControlKind {
+  Frame,
+  CommandButton,
+  OptionButton,
+  CheckBox,
+  HScrollBar,
+  Label,
+  TextBox,
+  ListBox,
+  ComboBox,
+};
 
 // What a widget tells its control, from the backend's event loop. The control
 // runs its handlers inside these calls.
@@ -19,8 +29,11 @@ class ControlEvents {
   virtual ~ControlEvents() = default;
   // The widget took the keyboard focus.
   virtual void focused() {}
-  // A button was pressed and released over it; an option was chosen.
+  // A button was pressed and released over it; an option was chosen; a check
+  // box was ticked or cleared (the control decides which).
   virtual void clicked() {}
+  // The user chose this entry of a drop-down list.
+  virtual void chosen(int /*index*/) {}
   // The user moved a scroll bar to this value (always within its range).
   virtual void scrolled(int /*value*/) {}
   // The user changed a text box's text or moved its selection (in characters).
@@ -67,23 +80,27 @@ class NativeControl {
   virtual void set_rect(const PixelRect& rect) = 0;
   virtual void set_visible(bool visible) = 0;
   virtual void grab_focus() = 0;
+  // A disabled control shows greyed and takes no input.
+  virtual void set_enabled(bool /*enabled*/) {}
 
   virtual void set_caption(const std::string& /*caption*/) {}
   virtual void set_font(const WidgetFont& /*font*/) {}
   virtual void set_text_color(std::optional<std::uint32_t> /*pixel*/) {}
   // A graphical button's face.
   virtual void set_face_color(std::optional<std::uint32_t> /*pixel*/) {}
+  // An option chosen, a check box ticked.
   virtual void set_checked(bool /*checked*/) {}
   virtual void set_range(int /*min*/, int /*max*/, int /*small_change*/, int /*large_change*/) {}
   virtual void set_value(int /*value*/) {}
   // A text box's text and selection, in characters.
   virtual void set_text(const std::string& /*text*/) {}
   virtual void set_selection(int /*start*/, int /*length*/) {}
-  // A list's entries: all anew, or one inserted or removed.
+  // A list's or a drop-down list's entries: all anew, or one inserted or removed.
   virtual void reset_items(const std::vector<std::string_view>& /*items*/) {}
   virtual void insert_item(int /*index*/, std::string_view /*item*/) {}
   virtual void remove_item(int /*index*/) {}
-  // The list's current entry (-1: none) and its selected entries, ascending.
+  // The list's current entry (-1: none) and its selected entries, ascending;
+  // a drop-down list shows its current entry.
   virtual void set_list_state(int /*current*/, const std::vector<int>& /*selected*/) {}
   // How many entries the list shows at once, for Page Up and Page Down.
   virtual int visible_rows() const { return 1; }

@@ -103,4 +103,22 @@ void PictureBox::on_click() {
   if (Click) Click();
 }
 
+float PictureBox::scaled_x(double px) const {
+  if (design_.ScaleMode == kScalePixels) return static_cast<float>(px);
+  return static_cast<float>(px * runtime().screen().TwipsPerPixelX());
+}
+
+float PictureBox::scaled_y(double px) const {
+  if (design_.ScaleMode == kScalePixels) return static_cast<float>(px);
+  return static_cast<float>(px * runtime().screen().TwipsPerPixelY());
+}
+
+void PictureBox::on_mouse_down(int button, int shift, double x, double y) {
+  if (MouseDown) MouseDown(button, shift, scaled_x(x), scaled_y(y));
+}
+
+void PictureBox::on_mouse_move(int buttons, int shift, double x, double y) {
+  if (MouseMove) MouseMove(buttons, shift, scaled_x(x), scaled_y(y));
+}
+
 }  // namespace toolkit

@@ -73,6 +73,9 @@ class PictureBox : public VisualControl {
 
   std::function<void(int KeyCode, int Shift)> KeyDown;
   std::function<void()> Click;
+  // X and Y in its scale: twips, or pixels with ScaleMode 3.
+  std::function<void(int Button, int Shift, float X, float Y)> MouseDown;
+  std::function<void(int Button, int Shift, float X, float Y)> MouseMove;
 
   // The persistent image, for painting and for tests. What is drawn into it
   // reaches the screen through its own record of changes.
@@ -84,12 +87,18 @@ class PictureBox : public VisualControl {
   Region take_damage() override { return image_.take_damage(); }
   void on_key_down(int key_code, int shift) override;
   void on_click() override;
+  void on_mouse_down(int button, int shift, double x, double y) override;
+  void on_mouse_move(int buttons, int shift, double x, double y) override;
+  bool follows_drags() const override { return static_cast<bool>(MouseMove); }
 
  protected:
   void size_changed() override;
   void form_loaded() override;
 
  private:
+  float scaled_x(double px) const;
+  float scaled_y(double px) const;
+
   PictureBoxDesign design_;
   Image image_;
   double current_y_ = 0;  // pixels

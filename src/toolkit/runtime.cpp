@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <system_error>
@@ -88,7 +89,18 @@ void Runtime::fail(const std::string& what) noexcept {
   }
 }
 
+void Runtime::run_modal(const std::function<bool()>& done) {
+  if (ended_) throw ProgramEnded{};
+  for (Form* form : forms_) form->show_drawing();
+  backend_.run_until([&] { return ended_ || done(); });
+  if (ended_) throw ProgramEnded{};
+}
+
 void Runtime::form_loaded(Form& form) { forms_.push_back(&form); }
+
+void Runtime::form_destroyed(Form& form) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), &form), forms_.end());
+}
 
 std::filesystem::path Runtime::ExecutableFolder() {
   std::error_code ec;

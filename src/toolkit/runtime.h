@@ -64,8 +64,13 @@ class Runtime {
   // failure status.
   void dispatch(const std::function<void()>& handler) noexcept;
 
+  // Runs events inside the calling handler until `done` holds: a modal
+  // window's loop. If the program ends meanwhile, the caller is unwound.
+  void run_modal(const std::function<bool()>& done);
+
   // Loaded forms keep the program alive.
   void form_loaded(Form& form);
+  void form_destroyed(Form& form);
   int loaded_forms() const { return static_cast<int>(forms_.size()); }
 
   // The folder of the running executable.

@@ -37,6 +37,7 @@ void WidgetControl::make_native() {
   if (!native_) return;
   native_->set_rect(pixel_rect());
   native_->set_visible(Visible());
+  if (!enabled_) native_->set_enabled(false);
   sync(*native_);
 }
 
@@ -59,7 +60,16 @@ bool WidgetControl::shown() const {
   return true;
 }
 
-bool WidgetControl::takes_tab_focus() const { return tab_index_ >= 0 && shown(); }
+bool WidgetControl::takes_tab_focus() const { return tab_index_ >= 0 && enabled_ && shown(); }
+
+bool WidgetControl::Enabled() const { return touch(), enabled_; }
+
+void WidgetControl::Enabled(bool v) {
+  touch();
+  if (v == enabled_) return;
+  enabled_ = v;
+  if (native_) native_->set_enabled(v);
+}
 
 void WidgetControl::focused() { Parent().focus_moved(this); }
 

@@ -34,6 +34,9 @@ class WidgetControl : public VisualControl, protected ControlEvents {
   bool shown() const;
   // Whether Tab may bring the focus here now.
   virtual bool takes_tab_focus() const;
+  // A disabled control shows greyed and takes neither input nor the focus.
+  bool Enabled() const;
+  void Enabled(bool v);
 
   NativeControl* native() const { return native_.get(); }
   // Sends what waits to be shown (a list's new entries, its selection) to the
@@ -61,6 +64,7 @@ class WidgetControl : public VisualControl, protected ControlEvents {
   int tab_index_;
   std::string accessible_name_;
   std::unique_ptr<NativeControl> native_;
+  bool enabled_ = true;
   bool made_ = false;
 };
 

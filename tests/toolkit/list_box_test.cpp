@@ -140,8 +140,11 @@ TEST_F(ListBoxTest, TheDefaultListKeepsAddOrder) {
 
 TEST_F(ListBoxTest, AnUnsortedWidgetShowsItsEntries) {
   add(form.single, {"z", "y"});
+  // A list of single choice selects the entry its index points at.
   form.single.ListIndex(1);
-  EXPECT_EQ(shown("single"), (ListState{{"z", "y"}, 1, {}}));
+  EXPECT_EQ(shown("single"), (ListState{{"z", "y"}, 1, {1}}));
+  form.single.ListIndex(-1);
+  EXPECT_EQ(shown("single"), (ListState{{"z", "y"}, -1, {}}));
 }
 
 // The list sorts as the user's locale does.

@@ -67,6 +67,10 @@ class GtkBackend : public Backend {
     while (!loop_->quitting && gtk_events_pending()) gtk_main_iteration_do(FALSE);
   }
 
+  void run_until(const std::function<bool()>& done) override {
+    while (!loop_->quitting && !done()) gtk_main_iteration();
+  }
+
   void quit() override {
     if (loop_->quitting) return;
     loop_->quitting = true;

@@ -65,6 +65,22 @@ void HeadlessBackend::pump() {
   deliver_input();
 }
 
+void HeadlessBackend::run_until(const std::function<bool()>& done) {
+  deliver_input();
+  HeadlessWindow* shown = nullptr;
+  for (HeadlessWindow* w : windows_)
+    if (w->visible) shown = w;
+  if (!shown || done()) return;
+  if (on_modal) {
+    auto script = on_modal;  // the script may set another for a nested window
+    script(*shown);
+    deliver_input();
+  }
+  if (quit_ || done()) return;
+  shown->host.close_requested();
+  deliver_input();
+}
+
 void HeadlessBackend::quit() {
   quit_ = true;
   timers_.clear();

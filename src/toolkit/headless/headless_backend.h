@@ -71,6 +71,10 @@ class HeadlessBackend : public Backend {
   ScreenMetrics screen() const override { return metrics_; }
   void run() override;
   void pump() override;
+  // A modal window's loop: the input posted so far, then `on_modal` on the
+  // last window shown, which acts as the user would; a window the script
+  // leaves open is closed by its close box.
+  void run_until(const std::function<bool()>& done) override;
   void quit() override;
   TimerId register_timer(unsigned interval_ms, std::function<void()> tick) override;
   void cancel_timer(TimerId id) override;
@@ -97,6 +101,8 @@ class HeadlessBackend : public Backend {
   std::function<void()> on_pump;
   // Runs while a message box is open.
   std::function<void(const std::string&)> on_message_box;
+  // Runs when a window's modal loop begins.
+  std::function<void(HeadlessWindow&)> on_modal;
 
   // Windows of other programs, for the look-up by title.
   void add_foreign_window(const std::string& title) { foreign_titles_.insert(title); }
