@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/cColor.h"
+#include "dialogs/cFontDlg.h"
 #include "display/main_form.h"
 #include "settings/entry_text.h"
 #include "startup/module1.h"
 #include "store/conversions.h"
 #include "store/settings_store.h"
 #include "store/word_list_file.h"
+#include "toolkit/common_dialogs/records.h"
 #include "toolkit/runtime.h"
 
 namespace sorazumi {
@@ -196,6 +199,8 @@ SETTEI::SETTEI(Module1& module1)
   Cmd_Add.Click = [this] { Cmd_Add_Click(); };
   Cmd_LF.Click = [this] { Cmd_LF_Click(); };
   Cmd_Del.Click = [this] { Cmd_Del_Click(); };
+  Cmd_font.Click = [this] { Cmd_font_Click(); };
+  Cmd_backcolor.Click = [this] { Cmd_backcolor_Click(); };
 }
 
 void SETTEI::Form_Load() {
@@ -271,6 +276,34 @@ void SETTEI::read_word_list() {
   const store::WordListRead list = store::ReadWordList(runtime().AppPath() / "Sorazumi");
   module1_.Word_Count = list.count_item;
   for (const std::string& entry : list.entries) List_Words.AddItem(entry);
+}
+
+void SETTEI::Cmd_font_Click() {
+  runtime().MsgBox("縦書き用フォント（頭が＠）を選んでください");
+  choose_font();
+}
+
+void SETTEI::choose_font() {
+  cFontDlg dialog(runtime());
+  LabelFontTarget target(Labelfont);
+  dialog.ShowFont(target, *this, toolkit::SCREEN_FONTTYPE, 0x00012543, 8, 72, true);
+}
+
+void SETTEI::Cmd_backcolor_Click() { choose_backcolor(); }
+
+void SETTEI::choose_backcolor() {
+  // A dialog that fails inside changes nothing, and the dialog goes on.
+  try {
+    cColor dialog(runtime());
+    dialog.Color(static_cast<std::int32_t>(Cmd_backcolor.BackColor()));
+    for (int i = 0; i < 16; ++i) dialog.CustomColor(i, Custom_Colors[i]);
+    if (dialog.ShowColor(static_cast<std::uint32_t>(hWnd()), 3)) {
+      Cmd_backcolor.BackColor(static_cast<Color>(dialog.Color()));
+      for (int i = 0; i < 16; ++i) Custom_Colors[i] = dialog.CustomColor(i);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sorazumi: the colour dialog failed: %s\n", e.what());
+  }
 }
 
 void SETTEI::init_custom_colors() {

@@ -67,6 +67,10 @@ class SETTEI : public toolkit::Form {
   void Cmd_Add_Click();
   void Cmd_LF_Click();
   void Cmd_Del_Click();
+  void Cmd_font_Click();
+  void choose_font();
+  void Cmd_backcolor_Click();
+  void choose_backcolor();
   void init_custom_colors();
   void read_word_list();
   // The save's steps; false when one failed and the user was told.

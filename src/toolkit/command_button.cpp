@@ -6,7 +6,7 @@ namespace toolkit {
 
 CommandButton::CommandButton(Form& owner, std::string name, CommandButtonDesign design)
     : WidgetControl(owner, std::move(name), ControlKind::CommandButton, design.geometry,
-                    design.Visible, design.Container, design.TabIndex, {}),
+                    design.Visible, design.Container, design.TabIndex, design.AccessibleName),
       design_(std::move(design)) {}
 
 std::string CommandButton::Caption() const { return touch(), design_.Caption; }

@@ -19,6 +19,7 @@ struct CommandButtonDesign {
   Color BackColor = 0x8000000F;  // button face
   bool Default = false;          // Return presses it, unless another button has the focus
   bool Cancel = false;           // Escape presses it
+  std::string AccessibleName;    // for a button whose face says nothing
 };
 
 // A push button. In the graphical style its face shows its BackColor.

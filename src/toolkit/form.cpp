@@ -32,6 +32,7 @@ void Form::touch() {
 void Form::load() {
   state_ = State::Loading;
   native_ = runtime_.backend().create_window(*this, design_.style);
+  dc_ = runtime_.next_dc();
   native_->set_title(design_.Caption);
   const Screen& screen = runtime_.screen();
   native_->set_widget_style({runtime_.widget_font(design_.font), screen.text_dpi() / 96.0});
@@ -116,13 +117,16 @@ void Form::Show() {
   if (focus_) native_->grab_focus();
 }
 
-void Form::ShowModal(Form& owner) {
+void Form::ShowModal(Form* owner) {
   touch();
-  owner.touch();
-  native_->set_owner(owner.native_.get());
+  if (owner) owner->touch();
+  native_->set_owner(owner ? owner->native_.get() : nullptr);
+  struct Release {
+    NativeWindow& window;
+    ~Release() { window.set_owner(nullptr); }
+  } release{*native_};
   Show();
   runtime_.run_modal([this] { return !visible_; });
-  native_->set_owner(nullptr);
 }
 
 void Form::Hide() {

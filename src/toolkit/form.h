@@ -56,12 +56,14 @@ class Form : public WindowHost {
   void MouseIcon(const CursorImage& icon);
 
   void Show();
-  // Shows it as a dialog of `owner` and returns once it is hidden again; the
-  // owner takes no input meanwhile.
-  void ShowModal(Form& owner);
+  // Shows it as a dialog of `owner` (or of none) and returns once it is
+  // hidden again; the owner takes no input meanwhile.
+  void ShowModal(Form* owner);
   void Hide();
   bool Visible();
   std::uintptr_t hWnd();
+  // The form's drawing surface, for the device's measures.
+  std::uint32_t hDC() const { return dc_; }
   void Refresh();
   // Keeps the window above all windows that are not topmost.
   void make_topmost();
@@ -138,6 +140,7 @@ class Form : public WindowHost {
   VisualControl* focus_ = nullptr;
   VisualControl* pressed_ = nullptr;
   bool visible_ = false;
+  std::uint32_t dc_ = 0;
   int mouse_pointer_ = 0;
   std::optional<CursorImage> mouse_icon_;
 };

@@ -110,3 +110,20 @@ std::filesystem::path Runtime::ExecutableFolder() {
 }
 
 }  // namespace toolkit
+
+namespace toolkit {
+
+Form* Runtime::form_with_handle(std::uintptr_t hwnd) const {
+  if (hwnd == 0) return nullptr;
+  for (Form* form : forms_)
+    if (form->native_window() && form->native_window()->handle() == hwnd) return form;
+  return nullptr;
+}
+
+Form* Runtime::form_with_dc(std::uint32_t hdc) const {
+  for (Form* form : forms_)
+    if (hdc != 0 && form->hDC() == hdc) return form;
+  return nullptr;
+}
+
+}  // namespace toolkit

@@ -8,6 +8,7 @@
 #include "toolkit/backend.h"
 #include "toolkit/collation.h"
 #include "toolkit/font.h"
+#include "toolkit/global_memory.h"
 #include "toolkit/native_control.h"
 #include "toolkit/screen.h"
 #include "toolkit/text_engine.h"
@@ -71,6 +72,14 @@ class Runtime {
   // Loaded forms keep the program alive.
   void form_loaded(Form& form);
   void form_destroyed(Form& form);
+  // The loaded form with this window handle, or whose drawing surface this is.
+  Form* form_with_handle(std::uintptr_t hwnd) const;
+  Form* form_with_dc(std::uint32_t hdc) const;
+  // A drawing surface handle not given out before.
+  std::uint32_t next_dc() { return ++last_dc_; }
+
+  // The blocks that records point at.
+  GlobalMemory& global_memory() { return global_memory_; }
   int loaded_forms() const { return static_cast<int>(forms_.size()); }
 
   // The folder of the running executable.
@@ -83,6 +92,8 @@ class Runtime {
   TextEngine text_;
   Screen screen_;
   Collator collator_;
+  GlobalMemory global_memory_;
+  std::uint32_t last_dc_ = 0x100;
   std::filesystem::path program_folder_;
   bool ended_ = false;
   int exit_status_ = 0;

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/color.h"
 #include "toolkit/font.h"
@@ -33,6 +34,18 @@ class TextEngine {
 
   // The installed family that the font's face name resolves to.
   std::string family(const Font& font) const;
+
+  struct FaceListing {
+    std::string name;
+    bool japanese = false;  // it can draw Japanese, so it has a vertical form
+  };
+  // The faces a font list offers: every installed family by its Japanese name
+  // where it has one, and the well-known Windows names the engine stands in
+  // for. Vertical forms ("@" names) are not listed.
+  std::vector<FaceListing> faces() const;
+  // Whether a face name is one of those, or another name of theirs ("@",
+  // width and case aside): a name that a font answers without guessing.
+  bool face_answers(std::string_view name) const;
 
   // Draws text with its top-left corner at (x, y) in `color`; each line starts
   // at x. Returns the height of the block drawn, as measure() gives it.

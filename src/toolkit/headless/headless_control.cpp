@@ -109,6 +109,11 @@ void HeadlessControl::press_item(int index, int shift) {
   events.list_pressed(index, shift);
 }
 
+void HeadlessControl::choose(int index) {
+  focus();
+  events.chosen(index);
+}
+
 bool HeadlessControl::key(int key_code, int shift) { return events.list_key(key_code, shift); }
 
 }  // namespace toolkit

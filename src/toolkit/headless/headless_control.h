@@ -23,6 +23,7 @@ class HeadlessControl : public NativeControl {
   void set_rect(const PixelRect& r) override { rect = r; }
   void set_visible(bool v) override { visible = v; }
   void grab_focus() override;
+  void set_enabled(bool e) override { enabled = e; }
   void set_caption(const std::string& c) override { caption = c; }
   void set_font(const WidgetFont& f) override { font = f; }
   void set_text_color(std::optional<std::uint32_t> p) override { text_color = p; }
@@ -52,6 +53,8 @@ class HeadlessControl : public NativeControl {
   void type(const std::string& typed);
   void select_text(int start, int length);
   void press_item(int index, int shift = 0);
+  // Picks an entry of a drop-down list.
+  void choose(int index);
   bool key(int key_code, int shift = 0);
 
   HeadlessWindow& window;
@@ -61,6 +64,7 @@ class HeadlessControl : public NativeControl {
 
   PixelRect rect;
   bool visible = false;
+  bool enabled = true;
   std::string caption;
   WidgetFont font;
   std::optional<std::uint32_t> text_color;

@@ -106,6 +106,14 @@ std::string FoldFaceName(std::string_view name) {
   return ToUtf8(spaced);
 }
 
+const std::vector<std::string_view>& AliasDisplayNames() {
+  static const std::vector<std::string_view> kNames = {
+      "ＭＳ 明朝", "ＭＳ Ｐ明朝", "ＭＳ ゴシック", "ＭＳ Ｐゴシック", "MS UI Gothic",
+      "メイリオ",  "游明朝",      "游ゴシック",    "HG丸ｺﾞｼｯｸM-PRO",
+  };
+  return kNames;
+}
+
 std::optional<FaceKind> AliasKind(std::string_view name) {
   const std::string folded = FoldFaceName(name);
   for (const Alias& alias : kAliases) {

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace toolkit::text {
 
@@ -23,6 +24,10 @@ bool IsMincho(FaceKind kind);
 // A face name folded for comparison: NFKC, case-folded, runs of white space
 // made one space, trimmed. Full-width "ＭＳ　Ｐ明朝" folds like "ms p明朝".
 std::string FoldFaceName(std::string_view name);
+
+// The well-known Windows faces as their fonts name themselves, full width
+// where they write it so ("ＭＳ Ｐ明朝").
+const std::vector<std::string_view>& AliasDisplayNames();
 
 // The kind a well-known Windows or Office face name (any width, any case)
 // stands for, or nothing for other names.

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "toolkit/text/handles.h"
 
@@ -15,6 +16,12 @@ struct ResolvedFace {
   bool operator==(const ResolvedFace&) const = default;
 };
 
+// An installed family as a font list shows it.
+struct InstalledFamily {
+  std::string name;       // its Japanese name where it has one, else its first
+  bool japanese = false;  // it can draw Japanese text
+};
+
 // Turns face names into installed families: the Windows Japanese names through
 // the alias table, installed names as they are (any of their localized names,
 // any case or width), everything else to a Japanese face of the same kind.
@@ -24,6 +31,10 @@ class FontResolver {
   FontResolver();
 
   ResolvedFace Resolve(std::string_view face_name) const;
+  // Whether an installed family or a well-known Windows name answers to it
+  // ("@" and any width or case aside): what Resolve finds without guessing.
+  bool Answers(std::string_view face_name) const;
+  const std::vector<InstalledFamily>& families() const { return families_; }
 
   FcConfig* config() const { return config_.get(); }
 
@@ -33,6 +44,7 @@ class FontResolver {
   FcConfigPtr config_;
   // Folded family name -> the family's first name as fontconfig lists it.
   std::unordered_map<std::string, std::string> installed_;
+  std::vector<InstalledFamily> families_;
 };
 
 }  // namespace toolkit::text

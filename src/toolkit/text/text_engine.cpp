@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "toolkit/text/face_aliases.h"
 #include "toolkit/text/font_resolver.h"
 #include "toolkit/text/font_set.h"
 #include "toolkit/text/handles.h"
@@ -80,6 +81,21 @@ TextEngine::~TextEngine() = default;
 std::string TextEngine::family(const Font& font) const {
   return impl_->resolver.Resolve(font.Name).family;
 }
+
+std::vector<TextEngine::FaceListing> TextEngine::faces() const {
+  std::vector<FaceListing> all;
+  for (const text::InstalledFamily& f : impl_->resolver.families())
+    all.push_back({f.name, f.japanese});
+  for (std::string_view alias : text::AliasDisplayNames()) {
+    // Only where the face it stands for is there to draw it.
+    const text::ResolvedFace resolved = impl_->resolver.Resolve(alias);
+    if (resolved.family != "serif" && resolved.family != "sans-serif")
+      all.push_back({std::string(alias), true});
+  }
+  return all;
+}
+
+bool TextEngine::face_answers(std::string_view name) const { return impl_->resolver.Answers(name); }
 
 TextExtent TextEngine::measure(const Font& font, std::string_view text, double dpi) {
   return impl_->LayoutFor(font, text, dpi).extent;
