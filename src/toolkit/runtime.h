@@ -16,6 +16,7 @@
 namespace toolkit {
 
 class Form;
+class CommonDialogs;
 
 // Thrown by Runtime::End to unwind the handler that ended the program; the
 // runtime catches it where the event loop called in.
@@ -80,6 +81,10 @@ class Runtime {
 
   // The blocks that records point at.
   GlobalMemory& global_memory() { return global_memory_; }
+  // Dialogs to run in place of the toolkit's own font and colour dialogs;
+  // null for its own.
+  CommonDialogs* common_dialogs() const { return common_dialogs_; }
+  void common_dialogs(CommonDialogs* dialogs) { common_dialogs_ = dialogs; }
   int loaded_forms() const { return static_cast<int>(forms_.size()); }
 
   // The folder of the running executable.
@@ -94,6 +99,7 @@ class Runtime {
   Collator collator_;
   GlobalMemory global_memory_;
   std::uint32_t last_dc_ = 0x100;
+  CommonDialogs* common_dialogs_ = nullptr;
   std::filesystem::path program_folder_;
   bool ended_ = false;
   int exit_status_ = 0;

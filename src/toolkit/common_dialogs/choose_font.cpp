@@ -30,7 +30,17 @@ Color Plain(Runtime& runtime, Color c) {
 
 }  // namespace
 
-int ChooseFontA(Runtime& runtime, CHOOSEFONTA& cf) {
+int ChooseFontA(Runtime& runtime, CHOOSEFONTA& record) {
+  if (CommonDialogs* other = runtime.common_dialogs()) return other->ChooseFont(runtime, record);
+  return RunFontDialog(runtime, record);
+}
+
+int ChooseColorA(Runtime& runtime, CHOOSECOLORA& record) {
+  if (CommonDialogs* other = runtime.common_dialogs()) return other->ChooseColor(runtime, record);
+  return RunColorDialog(runtime, record);
+}
+
+int RunFontDialog(Runtime& runtime, CHOOSEFONTA& cf) {
   if (cf.lStructSize != sizeof(CHOOSEFONTA)) return 0;
   std::span<std::uint8_t> block = runtime.global_memory().at(cf.lpLogFont, sizeof(LOGFONTA));
   if (block.empty()) return 0;
@@ -81,7 +91,7 @@ int ChooseFontA(Runtime& runtime, CHOOSEFONTA& cf) {
   return 1;
 }
 
-int ChooseColorA(Runtime& runtime, CHOOSECOLORA& cc) {
+int RunColorDialog(Runtime& runtime, CHOOSECOLORA& cc) {
   if (cc.lStructSize != sizeof(CHOOSECOLORA)) return 0;
   std::span<std::uint8_t> block = runtime.global_memory().at(cc.lpCustColors, 16 * 4);
   if (block.empty()) return 0;

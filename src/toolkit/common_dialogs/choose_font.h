@@ -18,4 +18,18 @@ int ChooseFontA(Runtime& runtime, CHOOSEFONTA& record);
 // gives non-zero; on Cancel 0, the colours untouched.
 int ChooseColorA(Runtime& runtime, CHOOSECOLORA& record);
 
+// The dialogs behind ChooseFontA and ChooseColorA. Any that honours the
+// records drives their callers; ours unless another is put in their place
+// (Runtime::common_dialogs).
+class CommonDialogs {
+ public:
+  virtual ~CommonDialogs() = default;
+  virtual int ChooseFont(Runtime& runtime, CHOOSEFONTA& record) = 0;
+  virtual int ChooseColor(Runtime& runtime, CHOOSECOLORA& record) = 0;
+};
+
+// Ours: the font dialog and the colour dialog of this toolkit.
+int RunFontDialog(Runtime& runtime, CHOOSEFONTA& record);
+int RunColorDialog(Runtime& runtime, CHOOSECOLORA& record);
+
 }  // namespace toolkit
