@@ -68,7 +68,11 @@ class GtkBackend : public Backend {
   }
 
   void run_until(const std::function<bool()>& done) override {
-    while (!loop_->quitting && !done()) gtk_main_iteration();
+    // Called from a handler inside a pump, the loop is no part of that pump.
+    gtk::TimerQueue::LoopScope scope(timers_);
+    // Each handler that can change `done` or quit runs inside one iteration,
+    // which then returns.
+    while (!loop_->quitting && !done()) gtk_main_iteration_do(TRUE);
   }
 
   void quit() override {

@@ -28,6 +28,8 @@ void GtkControl::set_rect(const PixelRect& rect) {
 
 void GtkControl::set_visible(bool visible) { gtk_widget_set_visible(widget_.get(), visible); }
 
+void GtkControl::set_enabled(bool enabled) { gtk_widget_set_sensitive(widget_.get(), enabled); }
+
 void GtkControl::grab_focus() {
   // Before the window is shown too: GTK keeps the window's focus widget.
   const SignalConnection::Blocked quiet(focus_in_);

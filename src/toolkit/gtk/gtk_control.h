@@ -27,7 +27,8 @@ struct ControlSite {
 };
 
 // What every kind of control's widget does alike: it lies at its rectangle in
-// its layout, shows or hides, takes the focus and reports getting it.
+// its layout, shows or hides, is enabled or not, takes the focus and reports
+// getting it.
 class GtkControl : public NativeControl {
  public:
   GtkControl(const GtkControl&) = delete;
@@ -37,6 +38,8 @@ class GtkControl : public NativeControl {
   void set_rect(const PixelRect& rect) override;
   void set_visible(bool visible) override;
   void grab_focus() override;
+  // Insensitive: greyed, and GTK gives it neither input nor the focus.
+  void set_enabled(bool enabled) override;
 
  protected:
   // Takes over `widget` (floating or not) and puts it in the layout;

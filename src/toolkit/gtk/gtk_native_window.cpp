@@ -9,6 +9,8 @@
 #include "toolkit/canvas.h"
 #include "toolkit/key_codes.h"
 
+#include "toolkit/gtk/check_box_control.h"
+#include "toolkit/gtk/combo_box_control.h"
 #include "toolkit/gtk/command_button_control.h"
 #include "toolkit/gtk/cursor_pixels.h"
 #include "toolkit/gtk/fixed_layout.h"
@@ -31,6 +33,44 @@ PixelRect OuterPixels(double x1, double y1, double x2, double y2) {
   const int left = static_cast<int>(std::floor(x1));
   const int top = static_cast<int>(std::floor(y1));
   return {left, top, static_cast<int>(std::ceil(x2)) - left, static_cast<int>(std::ceil(y2)) - top};
+}
+
+bool WindowManagerRunningFor(GtkWidget* window) {
+  GdkWindow* gdk_window = gtk_widget_get_window(window);
+  GdkDisplay* display = gdk_window_get_display(gdk_window);
+  XErrorTrap trap(display);
+  return WindowManagerRunning(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window));
+}
+
+// Gives a shown top-level window the keyboard focus.
+void TakeFocus(GtkWidget* window) {
+  gtk_window_present(GTK_WINDOW(window));
+  if (WindowManagerRunningFor(window)) return;
+  // Without a window manager nobody hands out the focus but us.
+  GdkWindow* gdk_window = gtk_widget_get_window(window);
+  GdkDisplay* display = gdk_window_get_display(gdk_window);
+  XErrorTrap trap(display);
+  XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window), RevertToParent,
+                 CurrentTime);
+}
+
+// The keys that a dialog's form handles whatever control has the focus, as
+// virtual keys; 0 for the others.
+int DialogKey(guint keyval) {
+  switch (keyval) {
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+    case GDK_KEY_KP_Tab:
+      return kKeyTab;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+      return kKeyReturn;
+    case GDK_KEY_Escape:
+      return kKeyEscape;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace
@@ -138,10 +178,14 @@ void GtkNativeWindow::set_visible(bool visible) {
 gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   w->visibility_idle_ = 0;
-  if (w->wants_visible_)
+  if (w->wants_visible_) {
     gtk_widget_show(w->window_);
-  else
+  } else {
     gtk_widget_hide(w->window_);
+    const GObjectPtr<GtkWidget> owner = w->focus_after_hide_.lock();
+    w->focus_after_hide_.reset();
+    if (owner && gtk_widget_get_mapped(owner.get())) TakeFocus(owner.get());
+  }
   return G_SOURCE_REMOVE;
 }
 
@@ -180,15 +224,29 @@ void GtkNativeWindow::grab_focus() {
   if (mapped()) apply_focus();
 }
 
-void GtkNativeWindow::apply_focus() {
-  gtk_window_present(GTK_WINDOW(window_));
-  if (window_manager_running()) return;
-  // Without a window manager nobody hands out the focus but us.
-  GdkWindow* gdk_window = gtk_widget_get_window(window_);
-  GdkDisplay* display = gdk_window_get_display(gdk_window);
-  XErrorTrap trap(display);
-  XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window), RevertToParent,
-                 CurrentTime);
+void GtkNativeWindow::apply_focus() { TakeFocus(window_); }
+
+void GtkNativeWindow::set_owner(NativeWindow* owner) {
+  GtkWindow* self = GTK_WINDOW(window_);
+  if (!owner) {
+    GtkWindow* was = gtk_window_get_transient_for(self);
+    gtk_window_set_modal(self, FALSE);
+    gtk_window_set_transient_for(self, nullptr);
+    // Without a window manager the focus would fall to the root window.
+    if (was && !wants_visible_) {
+      if (visibility_idle_ != 0)
+        focus_after_hide_.reset(GTK_WIDGET(was));
+      else if (gtk_widget_get_mapped(GTK_WIDGET(was)))
+        TakeFocus(GTK_WIDGET(was));
+    }
+    return;
+  }
+  auto* gtk_owner = dynamic_cast<GtkNativeWindow*>(owner);
+  if (!gtk_owner || gtk_owner == this)
+    throw WindowError("a window's owner must be another window of the GTK backend");
+  focus_after_hide_.reset();
+  gtk_window_set_transient_for(self, GTK_WINDOW(gtk_owner->window_));
+  gtk_window_set_modal(self, TRUE);
 }
 
 void GtkNativeWindow::invalidate(const PixelRect& rect) {
@@ -279,11 +337,15 @@ bool GtkNativeWindow::mapped() const {
          (gdk_window_get_state(gtk_widget_get_window(window_)) & GDK_WINDOW_STATE_WITHDRAWN) == 0;
 }
 
-bool GtkNativeWindow::window_manager_running() const {
-  GdkWindow* gdk_window = gtk_widget_get_window(window_);
-  GdkDisplay* display = gdk_window_get_display(gdk_window);
-  XErrorTrap trap(display);
-  return WindowManagerRunning(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window));
+bool GtkNativeWindow::window_manager_running() const { return WindowManagerRunningFor(window_); }
+
+bool GtkNativeWindow::popup_open() const {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
+  GtkWidget* combo = focus ? gtk_widget_get_ancestor(focus, GTK_TYPE_COMBO_BOX) : nullptr;
+  if (!combo) return false;
+  gboolean shown = FALSE;
+  g_object_get(combo, "popup-shown", &shown, nullptr);
+  return shown;
 }
 
 gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
@@ -313,16 +375,19 @@ gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
 gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   if (w->dialog()) {
-    // The form moves the focus, in its own order.
-    if (event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab ||
-        event->keyval == GDK_KEY_KP_Tab) {
-      // Unless an input method composing in a text box takes it (to pick a
-      // candidate, say).
+    // The form moves the focus in its own order and presses its default and
+    // cancel buttons: no widget sees these keys (a focused button would
+    // press itself too).
+    if (const int key = DialogKey(event->keyval); key != 0) {
+      // An open drop-down list closes on them.
+      if (w->popup_open()) return FALSE;
+      // An input method composing in a text box takes them (to pick a
+      // candidate or to commit, say).
       GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w->window_));
       if (focus && GTK_IS_ENTRY(focus) &&
           gtk_entry_im_context_filter_keypress(GTK_ENTRY(focus), event))
         return TRUE;
-      if (w->live()) w->host_.key_down(kKeyTab, ShiftFromState(event->state));
+      if (w->live()) w->host_.key_down(key, ShiftFromState(event->state));
       return TRUE;
     }
     // Any other key is the focused widget's, as GTK hands it on; with none,
@@ -416,6 +481,10 @@ std::unique_ptr<NativeControl> GtkNativeWindow::create_control(const NativeContr
       return std::make_unique<CommandButtonControl>(site);
     case ControlKind::OptionButton:
       return std::make_unique<OptionButtonControl>(site, option_group(layout));
+    case ControlKind::CheckBox:
+      return std::make_unique<CheckBoxControl>(site);
+    case ControlKind::ComboBox:
+      return std::make_unique<ComboBoxControl>(site);
     case ControlKind::HScrollBar:
       return std::make_unique<ScrollBarControl>(site);
     case ControlKind::Label:

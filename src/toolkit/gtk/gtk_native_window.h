@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "toolkit/backend.h"
 #include "toolkit/gtk/dialog_style.h"
@@ -13,6 +14,12 @@
 #include "toolkit/gtk/x_canvas.h"
 
 namespace toolkit::gtk {
+
+// A window that cannot be set up as asked.
+class WindowError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
 
 // A GtkWindow whose client area is one GtkDrawingArea: the host paints all of
 // it and gets its input. A dialog window lays its controls' widgets over the
@@ -38,6 +45,11 @@ class GtkNativeWindow : public NativeWindow {
                                                 NativeControl* container,
                                                 ControlEvents& events) override;
   void set_widget_style(const WidgetStyle& style) override;
+  // Transient for the owner and modal: GTK's grab keeps input from the
+  // owner (and every other window) while this is shown. Once the window is
+  // hidden with its owner let go, the owner takes the keyboard back.
+  // Throws WindowError for an owner that is not a window of this backend.
+  void set_owner(NativeWindow* owner) override;
 
  private:
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
@@ -64,6 +76,8 @@ class GtkNativeWindow : public NativeWindow {
   std::shared_ptr<OptionGroup> option_group(GtkWidget* layout);
   bool mapped() const;
   bool window_manager_running() const;
+  // Whether the key belongs to a drop-down list's open popup.
+  bool popup_open() const;
   void apply_cursor();
   void apply_topmost();
   void apply_focus();
@@ -83,6 +97,9 @@ class GtkNativeWindow : public NativeWindow {
   bool wants_focus_ = false;
   bool wants_visible_ = false;
   guint visibility_idle_ = 0;  // pending show or hide
+  // The owner let go while a hide was pending: it takes the focus once the
+  // hide is done.
+  GObjectWeakPtr<GtkWidget> focus_after_hide_;
   // Invalidated while shown: painted at the next idle straight onto the X
   // window, without a frame of GTK's own (a fade tick changes one small
   // rectangle, and a whole GTK frame for it costs more than the tick).

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "toolkit/backend.h"
 
@@ -29,6 +30,20 @@ class TimerQueue {
     PumpScope(const PumpScope&) = delete;
     PumpScope& operator=(const PumpScope&) = delete;
     ~PumpScope() { queue_.pump_ = outer_; }
+
+   private:
+    TimerQueue& queue_;
+    std::uint64_t outer_;
+  };
+
+  // While it lives, the events handled belong to no pump, even inside one: a
+  // modal window's loop, in which timers go on ticking at their pace.
+  class LoopScope {
+   public:
+    explicit LoopScope(TimerQueue& queue) : queue_(queue), outer_(std::exchange(queue.pump_, 0)) {}
+    LoopScope(const LoopScope&) = delete;
+    LoopScope& operator=(const LoopScope&) = delete;
+    ~LoopScope() { queue_.pump_ = outer_; }
 
    private:
     TimerQueue& queue_;

@@ -26,6 +26,15 @@ void Visit(GtkWidget* w, gpointer data) {
   if (GTK_IS_CONTAINER(w)) gtk_container_forall(GTK_CONTAINER(w), Visit, data);
 }
 
+void FindToggle(GtkWidget* w, gpointer data) {
+  auto** found = static_cast<GtkWidget**>(data);
+  if (*found) return;
+  if (GTK_IS_TOGGLE_BUTTON(w))
+    *found = w;
+  else if (GTK_IS_CONTAINER(w))
+    gtk_container_forall(GTK_CONTAINER(w), FindToggle, data);
+}
+
 }  // namespace
 
 GtkWidget* FindNamed(GtkWidget* root, const std::string& name) {
@@ -49,67 +58,81 @@ ShownDialog::ShownDialog(double dpi)
       resolution_(dpi),
       runtime_(std::make_unique<toolkit::Runtime>(*backend_, folder_.path())),
       dialog_(std::make_unique<SampleDialog>(*runtime_)),
+      choice_(std::make_unique<ChoiceDialog>(*runtime_)),
       observer_(std::make_unique<e2e::XObserver>(Server().display_name())),
       input_(std::make_unique<e2e::XInput>(observer_->connection())) {
-  dialog_->Show();
-  const auto xid = static_cast<Window>(dialog_->hWnd());
-  const toolkit::PixelRect want = {
-      static_cast<int>(dialog_->Left() / runtime_->screen().TwipsPerPixelX() + 0.5),
-      static_cast<int>(dialog_->Top() / runtime_->screen().TwipsPerPixelY() + 0.5), 0, 0};
-  if (!pump_until([&] {
-        const e2e::Rect at = observer_->geometry(xid);
-        return observer_->viewable(xid) && observer_->has_focus(xid) && at.x == want.x &&
-               at.y == want.y && gtk_window_is_active(GTK_WINDOW(window()));
-      }))
-    throw std::runtime_error("the dialog did not come up:\n" + observer_->describe());
-  settle();
+  show(*dialog_);
 }
 
 ShownDialog::~ShownDialog() {
+  choice_.reset();
   dialog_.reset();
   runtime_.reset();
-  // What the window's destruction leaves to do, before the next test's.
+  // What the windows' destruction leaves to do, before the next test's.
   PumpFor(*backend_, std::chrono::milliseconds(10));
 }
 
-GtkWidget* ShownDialog::window() const {
+void ShownDialog::show(toolkit::Form& form) {
+  form.Show();
+  if (!pump_until([&] { return up(form); }))
+    throw std::runtime_error("the dialog \"" + form.Caption() + "\" did not come up:\n" +
+                             observer_->describe());
+  settle();
+}
+
+bool ShownDialog::up(toolkit::Form& form) {
+  const auto xid = static_cast<Window>(form.hWnd());
+  const toolkit::Screen& screen = runtime_->screen();
+  const e2e::Rect at = observer_->geometry(xid);
+  return observer_->viewable(xid) && observer_->has_focus(xid) &&
+         at.x == static_cast<int>(form.Left() / screen.TwipsPerPixelX() + 0.5) &&
+         at.y == static_cast<int>(form.Top() / screen.TwipsPerPixelY() + 0.5) &&
+         gtk_window_is_active(GTK_WINDOW(window(form)));
+}
+
+GtkWidget* ShownDialog::window(toolkit::Form& form) const {
   GdkWindow* w = gdk_x11_window_lookup_for_display(gdk_display_get_default(),
-                                                   static_cast<Window>(dialog_->hWnd()));
+                                                   static_cast<Window>(form.hWnd()));
   gpointer widget = nullptr;
   if (w) gdk_window_get_user_data(w, &widget);
   return static_cast<GtkWidget*>(widget);
 }
 
 GtkWidget* ShownDialog::widget(const toolkit::WidgetControl& c) const {
-  return FindNamed(window(), c.Name());
+  return FindNamed(window(c.Parent()), c.Name());
 }
 
 GtkWidget* ShownDialog::focus_widget(const toolkit::WidgetControl& c) const {
   GtkWidget* w = widget(c);
   if (w && GTK_IS_SCROLLED_WINDOW(w)) return gtk_bin_get_child(GTK_BIN(w));
+  if (w && GTK_IS_COMBO_BOX(w)) {
+    GtkWidget* button = nullptr;
+    gtk_container_forall(GTK_CONTAINER(w), FindToggle, &button);
+    return button;
+  }
   return w;
 }
 
 toolkit::PixelRect ShownDialog::in_window(GtkWidget* widget) const {
   int x = 0, y = 0;
-  gtk_widget_translate_coordinates(widget, window(), 0, 0, &x, &y);
+  gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), 0, 0, &x, &y);
   GtkAllocation a;
   gtk_widget_get_allocation(widget, &a);
   return {x, y, a.width, a.height};
 }
 
-e2e::Rect ShownDialog::client() {
-  return observer_->geometry(static_cast<Window>(dialog_->hWnd()));
+e2e::Rect ShownDialog::client(toolkit::Form& form) {
+  return observer_->geometry(static_cast<Window>(form.hWnd()));
 }
 
-void ShownDialog::click_at(int x, int y) {
-  const e2e::Rect c = client();
+void ShownDialog::click_at(toolkit::Form& form, int x, int y) {
+  const e2e::Rect c = client(form);
   input_->click(c.x + x, c.y + y);
 }
 
 void ShownDialog::click(const toolkit::WidgetControl& c) {
   const toolkit::PixelRect r = SampleDialog::window_rect(c);
-  click_at(r.x + r.width / 2, r.y + r.height / 2);
+  click_at(c.Parent(), r.x + r.width / 2, r.y + r.height / 2);
 }
 
 bool ShownDialog::pump_until(const std::function<bool()>& done) {
