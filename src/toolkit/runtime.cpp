@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <system_error>
+#include <utility>
 
 namespace toolkit {
 
@@ -68,8 +69,9 @@ void Runtime::dispatch(const std::function<void()>& handler) noexcept {
       ~Leave() { --depth; }
     } leave{depth_};
     handler();
-    // What a handler drew shows when it is done, not at some later turn of the loop.
-    if (depth_ == 1 && !ended_)
+    // What a handler drew shows when it is done, not at some later turn of the
+    // loop: the main loop's, or a modal window's inside another handler.
+    if (depth_ == loop_depth_ + 1 && !ended_)
       for (Form* form : forms_) form->show_drawing();
   } catch (const ProgramEnded&) {
     // The program has ended; the backend was told to stop.
@@ -92,6 +94,11 @@ void Runtime::fail(const std::string& what) noexcept {
 void Runtime::run_modal(const std::function<bool()>& done) {
   if (ended_) throw ProgramEnded{};
   for (Form* form : forms_) form->show_drawing();
+  struct Nest {
+    int& loop_depth;
+    int saved;
+    ~Nest() { loop_depth = saved; }
+  } nest{loop_depth_, std::exchange(loop_depth_, depth_)};
   backend_.run_until([&] { return ended_ || done(); });
   if (ended_) throw ProgramEnded{};
 }

@@ -104,7 +104,8 @@ class Runtime {
   bool ended_ = false;
   int exit_status_ = 0;
   std::vector<Form*> forms_;
-  int depth_ = 0;  // handlers running, nested ones included
+  int depth_ = 0;       // handlers running, nested ones included
+  int loop_depth_ = 0;  // handlers running around the innermost event loop
 };
 
 }  // namespace toolkit

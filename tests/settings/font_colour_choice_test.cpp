@@ -37,7 +37,12 @@ TEST_F(FontChoice, TheChosenFaceSizeAndStyleAreStoredButNotItsColour) {
     s.pick("lstFace", "@IPA明朝");
     s.pick("lstSize", "48");
     s.pick("lstStyle", "太字 斜体");
+    // A dialog over the settings dialog shows each change when its handler ends.
+    EXPECT_EQ(s["lstStyle"].current, 3);
+    EXPECT_EQ(s["lstStyle"].selected, std::vector<int>{3});
+    EXPECT_EQ(s["lstSize"].current, 14);
     s.press("chkUnderline");
+    EXPECT_TRUE(s["chkUnderline"].checked);
     s["cboColor"].choose(9);  // 赤
     s.press("cmdOK");
   });

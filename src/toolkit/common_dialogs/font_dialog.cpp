@@ -1,5 +1,6 @@
 #include "toolkit/common_dialogs/font_dialog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +44,18 @@ Image TurnedClockwise(const Image& src, Color paper) {
     for (int x = 0; x < src.width(); ++x) out.row(x)[src.height() - 1 - y] = from[x];
   }
   out.changed();
+  return out;
+}
+
+// The characters of UTF-8 text, one string each.
+std::vector<std::string> Characters(std::string_view text) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    out.emplace_back(text.substr(i, n));
+    i += n;
+  }
   return out;
 }
 
@@ -392,19 +405,41 @@ void FontDialog::draw_sample() {
                     .Underline = c.underline,
                     .Strikethrough = c.strikethrough};
     const double dpi = runtime().screen().text_dpi();
-    const TextExtent e = runtime().text().measure(font, kSampleText, dpi);
+    TextEngine& text = runtime().text();
     if (c.face.starts_with("@")) {
-      // A vertical face lays each character on its side along the line; the
-      // line turned a quarter turn stands them upright, top to bottom.
-      Image line(e.width, e.height, paper);
-      runtime().text().print(line, 0, 0, font, ink, kSampleText, dpi);
-      line.changed();
-      const Image column = TurnedClockwise(line, paper);
-      BitBlt(image, (image.width() - column.width()) / 2, (image.height() - column.height()) / 2,
-             column.width(), column.height(), column, 0, 0, RasterOp::SrcCopy);
+      // Vertical writing: columns from right to left, each as many characters
+      // as the sample's height holds. A vertical face lays each character on
+      // its side along a line; the line turned a quarter turn stands them
+      // upright, top to bottom.
+      std::vector<std::string> columns{""};
+      for (const std::string& ch : Characters(kSampleText)) {
+        const std::string longer = columns.back() + ch;
+        if (!columns.back().empty() && text.measure(font, longer, dpi).width > image.height())
+          columns.push_back(ch);
+        else
+          columns.back() = longer;
+      }
+      const int column_width = text.measure(font, kSampleText, dpi).height;
+      int tallest = 0;
+      for (const std::string& col : columns)
+        tallest = std::max(tallest, text.measure(font, col, dpi).width);
+      const int block = column_width * static_cast<int>(columns.size());
+      // Centred where it fits; else from the right, where vertical text begins.
+      const int right = block <= image.width() ? (image.width() + block) / 2 : image.width();
+      const int top = std::max(0, (image.height() - tallest) / 2);
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        const TextExtent e = text.measure(font, columns[i], dpi);
+        Image line(std::max(e.width, 1), std::max(e.height, 1), paper);
+        text.print(line, 0, 0, font, ink, columns[i], dpi);
+        line.changed();
+        const Image column = TurnedClockwise(line, paper);
+        const int x = right - static_cast<int>(i + 1) * column_width;
+        BitBlt(image, x, top, column.width(), column.height(), column, 0, 0, RasterOp::SrcCopy);
+      }
     } else {
-      runtime().text().print(image, (image.width() - e.width) / 2.0,
-                             (image.height() - e.height) / 2.0, font, ink, kSampleText, dpi);
+      const TextExtent e = text.measure(font, kSampleText, dpi);
+      const double x = e.width <= image.width() ? (image.width() - e.width) / 2.0 : 0;
+      text.print(image, x, (image.height() - e.height) / 2.0, font, ink, kSampleText, dpi);
     }
   }
   image.changed();

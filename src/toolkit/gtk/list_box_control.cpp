@@ -120,6 +120,9 @@ void ListBoxControl::set_list_state(int current, const std::vector<int>& selecte
     // row; a row past the end takes the mark away.
     GtkTreePath* path = gtk_tree_path_new_from_indices(current >= 0 ? current : row_count(), -1);
     gtk_tree_view_set_cursor(v, path, nullptr, FALSE);
+    // The mark's row comes into sight, also in a list not yet on the screen
+    // (the scroll then waits until it is).
+    if (current >= 0) gtk_tree_view_scroll_to_cell(v, path, nullptr, FALSE, 0, 0);
     gtk_tree_path_free(path);
   }
   GtkTreeSelection* selection = gtk_tree_view_get_selection(v);
