@@ -40,10 +40,17 @@ std::string DialogCss(const WidgetStyle& style, const std::string& window_class)
       << px(2) << "; }\n";
   css << w << " entry { min-height: 0; padding: " << px(1) << " " << px(3)
       << "; border-width: " << px(1) << "; border-radius: " << px(2) << "; }\n";
-  css << w << " radiobutton { min-height: 0; padding: 0; outline-offset: 0; }\n";
-  css << w << " radiobutton radio { min-width: " << px(10) << "; min-height: " << px(10)
-      << "; margin: 0 " << px(3) << " 0 " << px(1) << "; border-width: " << px(1) << "; }\n";
-  css << w << " radiobutton label { margin: 0; padding: 0; }\n";
+  css << w << " radiobutton, " << w << " checkbutton { min-height: 0; padding: 0;"
+      << " outline-offset: 0; }\n";
+  css << w << " radiobutton radio, " << w << " checkbutton check { min-width: " << px(10)
+      << "; min-height: " << px(10) << "; margin: 0 " << px(3) << " 0 " << px(1)
+      << "; border-width: " << px(1) << "; }\n";
+  css << w << " radiobutton label, " << w << " checkbutton label { margin: 0; padding: 0; }\n";
+  // A drop-down list's arrow, and its entries as compact as a list's rows (its
+  // popup takes this window's style: GTK places it under the list's node).
+  css << w << " combobox arrow { min-width: " << px(12) << "; min-height: " << px(12) << "; }\n";
+  css << w << " menu { padding: " << px(1) << " 0; }\n";
+  css << w << " menuitem { min-height: 0; padding: " << px(1) << " " << px(4) << "; }\n";
   // The caption stands in from the frame's corner, the border reaching it:
   // the frame's padding moves both in, the border's margin takes it back out.
   css << w << " frame { padding: 0 " << px(6) << "; }\n";

@@ -339,15 +339,6 @@ bool GtkNativeWindow::mapped() const {
 
 bool GtkNativeWindow::window_manager_running() const { return WindowManagerRunningFor(window_); }
 
-bool GtkNativeWindow::popup_open() const {
-  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
-  GtkWidget* combo = focus ? gtk_widget_get_ancestor(focus, GTK_TYPE_COMBO_BOX) : nullptr;
-  if (!combo) return false;
-  gboolean shown = FALSE;
-  g_object_get(combo, "popup-shown", &shown, nullptr);
-  return shown;
-}
-
 gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   if (!w->live()) return TRUE;
@@ -377,10 +368,9 @@ gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer se
   if (w->dialog()) {
     // The form moves the focus in its own order and presses its default and
     // cancel buttons: no widget sees these keys (a focused button would
-    // press itself too).
+    // press itself too). An open drop-down list grabs the keyboard, so its
+    // keys never come here.
     if (const int key = DialogKey(event->keyval); key != 0) {
-      // An open drop-down list closes on them.
-      if (w->popup_open()) return FALSE;
       // An input method composing in a text box takes them (to pick a
       // candidate or to commit, say).
       GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w->window_));

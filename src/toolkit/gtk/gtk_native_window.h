@@ -76,8 +76,6 @@ class GtkNativeWindow : public NativeWindow {
   std::shared_ptr<OptionGroup> option_group(GtkWidget* layout);
   bool mapped() const;
   bool window_manager_running() const;
-  // Whether the key belongs to a drop-down list's open popup.
-  bool popup_open() const;
   void apply_cursor();
   void apply_topmost();
   void apply_focus();

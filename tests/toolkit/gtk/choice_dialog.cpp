@@ -18,7 +18,7 @@ const std::vector<std::string>& ChoiceDialog::Sizes() {
 }
 
 ChoiceDialog::ChoiceDialog(toolkit::Runtime& runtime)
-    : toolkit::Form(runtime, {.geometry = At(9600, 900, 5400, 3480), .Caption = "フォント"}),
+    : toolkit::Form(runtime, {.geometry = At(4050, 1800, 5400, 3480), .Caption = "フォント"}),
       effects(*this, "fraEffects", {.geometry = At(120, 60, 2520, 1980), .Caption = "文字飾り"}),
       underline(*this, "chkUnderline",
                 {.geometry = At(180, 300, 2160, 300),

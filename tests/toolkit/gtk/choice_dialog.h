@@ -13,8 +13,9 @@ namespace gtk_test {
 
 // A small dialog of the kinds that the font and colour dialogs add: check
 // boxes and a drop-down list in a frame, a picture to drag on, disabled
-// controls, and default and cancel buttons that close it. It lies clear of
-// the sample dialog, to the right, and counts its handlers' runs.
+// controls, and default and cancel buttons that close it. It covers the
+// right of the sample dialog and leaves its first frame clear, on the screen
+// at 96 and at 192 dpi, and counts its handlers' runs.
 struct ChoiceDialog : toolkit::Form {
   // The colour that a drag on the picture draws with.
   static constexpr toolkit::Color kInk = 0x00C03000;

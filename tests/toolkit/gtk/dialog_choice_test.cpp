@@ -200,6 +200,38 @@ TEST_F(DialogChoiceTest, ReturnAndEscapePressTheDialogsButtons) {
   }
 }
 
+// While an input method composes in the text box, Return and Escape are
+// its own: Return commits, Escape drops what it composed.
+TEST_F(DialogChoiceTest, ReturnAndEscapeWhileAnInputMethodComposesAreItsOwn) {
+  ChoiceDialog& d = choice();
+  GtkWidget* entry = shown_->widget(d.sample);
+  g_object_set(entry, "im-module", "gtk-im-context-simple", nullptr);
+  shown_->click(d.sample);
+  ASSERT_TRUE(pump_until([&] { return focused(d.sample); }));
+  // Control-Shift-U, then a code point in hexadecimal.
+  auto compose = [&](std::vector<const char*> digits) {
+    input().key_down("Control_L");
+    input().key_down("Shift_L");
+    input().key("u");
+    input().key_up("Shift_L");
+    input().key_up("Control_L");
+    for (const char* key : digits) input().key(key);
+  };
+  compose({"6", "5", "e", "5"});
+  input().key("Return");
+  ASSERT_TRUE(pump_until([&] { return d.sample.Text() == "日"; })) << d.sample.Text();
+  compose({"6", "7", "2", "c"});
+  input().key("Escape");
+  input().key("a");
+  ASSERT_TRUE(pump_until([&] { return d.sample.Text() == "日a"; })) << d.sample.Text();
+  EXPECT_EQ(d.ok_clicks, 0);
+  EXPECT_EQ(d.cancel_clicks, 0);
+  EXPECT_TRUE(d.Visible());
+  // Nothing composing: the dialog's again.
+  input().key("Return");
+  EXPECT_TRUE(pump_until([&] { return d.ok_clicks == 1; }));
+}
+
 // Inside the open drop-down list, Return and Escape are the list's: Escape
 // closes it, Return chooses the marked entry; neither presses a button.
 TEST_F(DialogChoiceTest, ReturnAndEscapeInAnOpenDropDownListAreTheLists) {

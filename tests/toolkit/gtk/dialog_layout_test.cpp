@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -47,6 +48,53 @@ bool Near(e2e::Rgb a, e2e::Rgb b, int tolerance) {
          std::abs(a.b - b.b) <= tolerance;
 }
 
+// The cell view inside a drop-down list or one of its entries: the text.
+GtkWidget* FindCellView(GtkWidget* w) {
+  if (GTK_IS_CELL_VIEW(w)) return w;
+  GtkWidget* found = nullptr;
+  if (GTK_IS_CONTAINER(w))
+    gtk_container_forall(
+        GTK_CONTAINER(w),
+        [](GtkWidget* child, gpointer data) {
+          auto** f = static_cast<GtkWidget**>(data);
+          if (!*f) *f = FindCellView(child);
+        },
+        &found);
+  return found;
+}
+
+// Whether the widget has room for all it would like to show.
+::testing::AssertionResult FitsWhole(GtkWidget* w) {
+  GtkRequisition natural;
+  gtk_widget_get_preferred_size(w, nullptr, &natural);
+  GtkAllocation a;
+  gtk_widget_get_allocation(w, &a);
+  if (natural.width <= a.width && natural.height <= a.height) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "wants " << natural.width << "x" << natural.height
+                                       << ", has " << a.width << "x" << a.height;
+}
+
+::testing::AssertionResult SameFont(GtkWidget* a, GtkWidget* b) {
+  auto font = [](GtkWidget* w) {
+    PangoFontDescription* f = nullptr;
+    gtk_style_context_get(gtk_widget_get_style_context(w), gtk_widget_get_state_flags(w), "font",
+                          &f, nullptr);
+    return f;
+  };
+  PangoFontDescription* fa = font(a);
+  PangoFontDescription* fb = font(b);
+  const bool same = pango_font_description_equal(fa, fb);
+  char* sa = pango_font_description_to_string(fa);
+  char* sb = pango_font_description_to_string(fb);
+  ::testing::AssertionResult result =
+      same ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << sa << " and " << sb;
+  g_free(sa);
+  g_free(sb);
+  pango_font_description_free(fa);
+  pango_font_description_free(fb);
+  return result;
+}
+
 // The dialog shown at 96 and at 192 dpi: what a person sees of it.
 class DialogLayoutTest : public ::testing::TestWithParam<double> {
  protected:
@@ -63,6 +111,7 @@ class DialogLayoutTest : public ::testing::TestWithParam<double> {
         return GTK_LABEL(gtk_frame_get_label_widget(GTK_FRAME(w)));
       case ControlKind::CommandButton:
       case ControlKind::OptionButton:
+      case ControlKind::CheckBox:
         return GTK_LABEL(gtk_bin_get_child(GTK_BIN(w)));
       case ControlKind::Label:
         return GTK_LABEL(w);
@@ -84,9 +133,11 @@ class DialogLayoutTest : public ::testing::TestWithParam<double> {
   }
 
   // The client area as it is on the screen, in client coordinates.
-  e2e::RgbImage screenshot(const std::string& name) {
+  e2e::RgbImage screenshot(const std::string& name) { return screenshot(name, shown_->client()); }
+  // A part of the screen, saved under the build folder for a person to look at.
+  e2e::RgbImage screenshot(const std::string& name, const e2e::Rect& area) {
     shown_->settle();
-    e2e::RgbImage shot = shown_->observer().screenshot(shown_->client());
+    e2e::RgbImage shot = shown_->observer().screenshot(area);
     if (const char* dir = std::getenv("SORAZUMI_BUILD_DIR")) {
       const std::filesystem::path folder = std::filesystem::path(dir) / "screenshots";
       std::filesystem::create_directories(folder);
@@ -94,6 +145,48 @@ class DialogLayoutTest : public ::testing::TestWithParam<double> {
                                    "dpi" + (gtk_test::WithWindowManager() ? "_wm" : "") + ".png"));
     }
     return shot;
+  }
+
+  // Each widget lies exactly at its control's rectangle.
+  void expect_at_rectangles(const std::vector<WidgetControl*>& controls) {
+    for (WidgetControl* c : controls) {
+      if (!c->shown()) continue;
+      GtkWidget* w = shown_->widget(*c);
+      ASSERT_NE(w, nullptr) << c->Name();
+      EXPECT_TRUE(gtk_widget_get_mapped(w)) << c->Name();
+      EXPECT_EQ(shown_->in_window(w), SampleDialog::window_rect(*c)) << c->Name();
+    }
+  }
+
+  // Each caption fits its label, lies inside its control and clear of the
+  // other controls (those it lies in aside).
+  void expect_captions_whole(const std::vector<WidgetControl*>& controls) {
+    std::vector<WidgetControl*> shown;
+    for (WidgetControl* c : controls)
+      if (c->shown()) shown.push_back(c);
+    for (WidgetControl* c : shown) {
+      const bool captioned =
+          c->kind() != ControlKind::ListBox && c->kind() != ControlKind::TextBox &&
+          c->kind() != ControlKind::HScrollBar && c->kind() != ControlKind::ComboBox;
+      GtkLabel* label = caption_label(*c);
+      ASSERT_EQ(label != nullptr, captioned) << c->Name();
+      if (!label) continue;
+      const std::string name = c->Name() + " \"" + gtk_label_get_text(label) + "\"";
+      GtkAllocation a;
+      gtk_widget_get_allocation(GTK_WIDGET(label), &a);
+      int width = 0, height = 0;
+      gtk_widget_get_preferred_width(GTK_WIDGET(label), nullptr, &width);
+      gtk_widget_get_preferred_height_for_width(GTK_WIDGET(label), a.width, nullptr, &height);
+      EXPECT_LE(width, a.width) << name;
+      EXPECT_LE(height, a.height) << name;
+      const PixelRect text = text_rect(label);
+      EXPECT_TRUE(Within(text, SampleDialog::window_rect(*c))) << name << " at " << text;
+      for (WidgetControl* other : shown) {
+        if (other == c || LiesIn(*c, *other)) continue;
+        EXPECT_FALSE(Meet(text, SampleDialog::window_rect(*other)))
+            << name << " at " << text << " runs into " << other->Name();
+      }
+    }
   }
 
   std::unique_ptr<ShownDialog> shown_;
@@ -104,13 +197,7 @@ TEST_P(DialogLayoutTest, EveryWidgetLiesExactlyAtItsControlsRectangle) {
   const e2e::Rect client = shown_->client();
   EXPECT_EQ(client.width, static_cast<int>(dialog().Width() * GetParam() / 1440 + 0.5));
   EXPECT_EQ(client.height, static_cast<int>(dialog().Height() * GetParam() / 1440 + 0.5));
-  for (WidgetControl* c : dialog().controls()) {
-    if (!c->shown()) continue;
-    GtkWidget* w = shown_->widget(*c);
-    ASSERT_NE(w, nullptr) << c->Name();
-    EXPECT_TRUE(gtk_widget_get_mapped(w)) << c->Name();
-    EXPECT_EQ(shown_->in_window(w), SampleDialog::window_rect(*c)) << c->Name();
-  }
+  expect_at_rectangles(dialog().controls());
 }
 
 TEST_P(DialogLayoutTest, HiddenFramesShowNeitherThemselvesNorTheirControls) {
@@ -134,31 +221,7 @@ TEST_P(DialogLayoutTest, HiddenFramesShowNeitherThemselvesNorTheirControls) {
 }
 
 TEST_P(DialogLayoutTest, CaptionsShowWholeAndClearOfOtherControls) {
-  std::vector<WidgetControl*> shown;
-  for (WidgetControl* c : dialog().controls())
-    if (c->shown()) shown.push_back(c);
-  for (WidgetControl* c : shown) {
-    const bool captioned = c->kind() != ControlKind::ListBox && c->kind() != ControlKind::TextBox &&
-                           c->kind() != ControlKind::HScrollBar;
-    GtkLabel* label = caption_label(*c);
-    ASSERT_EQ(label != nullptr, captioned) << c->Name();
-    if (!label) continue;
-    const std::string name = c->Name() + " \"" + gtk_label_get_text(label) + "\"";
-    GtkAllocation a;
-    gtk_widget_get_allocation(GTK_WIDGET(label), &a);
-    int width = 0, height = 0;
-    gtk_widget_get_preferred_width(GTK_WIDGET(label), nullptr, &width);
-    gtk_widget_get_preferred_height_for_width(GTK_WIDGET(label), a.width, nullptr, &height);
-    EXPECT_LE(width, a.width) << name;
-    EXPECT_LE(height, a.height) << name;
-    const PixelRect text = text_rect(label);
-    EXPECT_TRUE(Within(text, SampleDialog::window_rect(*c))) << name << " at " << text;
-    for (WidgetControl* other : shown) {
-      if (other == c || LiesIn(*c, *other)) continue;
-      EXPECT_FALSE(Meet(text, SampleDialog::window_rect(*other)))
-          << name << " at " << text << " runs into " << other->Name();
-    }
-  }
+  expect_captions_whole(dialog().controls());
 }
 
 // Repainting the whole form goes through GTK, under the widgets: every
@@ -233,6 +296,54 @@ TEST_P(DialogLayoutTest, ScreenReadersHearCaptionsOrAccessibleNames) {
     AtkObject* accessible = gtk_widget_get_accessible(shown_->focus_widget(*c.control));
     EXPECT_EQ(atk_object_get_name(accessible), c.name) << c.control->Name();
   }
+}
+
+// The dialog of check boxes and a drop-down list, and the list open.
+TEST_P(DialogLayoutTest, TheChoiceDialogShowsItsControlsWhole) {
+  gtk_test::ChoiceDialog& d = shown_->choice();
+  d.size.ListIndex(3);
+  d.sample.Text("縦書きの見本");
+  shown_->show(d);
+  expect_at_rectangles(d.controls());
+  expect_captions_whole(d.controls());
+  screenshot("choice", shown_->client(d));
+
+  // The list's entry shows whole in the closed box.
+  GtkWidget* shown_entry = FindCellView(shown_->widget(d.size));
+  ASSERT_NE(shown_entry, nullptr);
+  EXPECT_TRUE(FitsWhole(shown_entry));
+
+  shown_->click(d.size);
+  GtkWidget* menu = nullptr;
+  ASSERT_TRUE(shown_->pump_until([&] {
+    GList* menus = gtk_menu_get_for_attach_widget(shown_->widget(d.size));
+    menu = menus ? GTK_WIDGET(menus->data) : nullptr;
+    return menu && gtk_widget_get_mapped(menu);
+  }));
+  shown_->settle();
+  // Its entries, each whole, one under the other, in the box's font.
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+  ASSERT_EQ(g_list_length(items), gtk_test::ChoiceDialog::Sizes().size());
+  int bottom = 0;
+  for (GList* i = items; i; i = i->next) {
+    GtkWidget* entry = FindCellView(GTK_WIDGET(i->data));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(FitsWhole(entry));
+    EXPECT_TRUE(SameFont(entry, shown_entry));
+    GtkAllocation a;
+    gtk_widget_get_allocation(GTK_WIDGET(i->data), &a);
+    EXPECT_GE(a.y, bottom);
+    bottom = a.y + a.height;
+  }
+  g_list_free(items);
+  GdkWindow* popup = gtk_widget_get_window(gtk_widget_get_toplevel(menu));
+  int x = 0, y = 0;
+  gdk_window_get_origin(popup, &x, &y);
+  const e2e::Rect client = shown_->client(d);
+  const int left = std::min(x, client.x), top = std::min(y, client.y);
+  screenshot("choice_open",
+             {left, top, std::max(x + gdk_window_get_width(popup), client.x + client.width) - left,
+              std::max(y + gdk_window_get_height(popup), client.y + client.height) - top});
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, DialogLayoutTest, ::testing::Values(96.0, 192.0),

@@ -177,11 +177,17 @@ TEST_F(DialogModalTest, TheLoopEndsAtOnceWhenTheProgramEnds) {
 }
 
 // Inside the modal loop, a drag on the picture reaches its handlers in the
-// picture's own pixels, wherever the pointer goes once pressed.
-TEST_F(DialogModalTest, ADragOnThePictureFollowsThePointerWhereverItGoes) {
+// picture's own pixels, wherever the pointer goes once pressed, and what they
+// draw shows while the drag goes on.
+TEST_F(DialogModalTest, ADragOnThePictureFollowsThePointerAndShowsAtOnce) {
   const toolkit::PixelRect pic = choice().spectrum.pixel_rect();
   const toolkit::PixelRect ok = SampleDialog::window_rect(choice().ok);
   e2e::Rect client;
+  auto inked = [&](int x, int y) {
+    const e2e::Rgb at =
+        observer().screenshot({client.x + pic.x + x, client.y + pic.y + y, 1, 1}).at(0, 0);
+    return at.r == 0x00 && at.g == 0x30 && at.b == 0xC0;
+  };
   ASSERT_TRUE(run_modal({
       come_up(),
       {"a press on the picture, a move within it", nullptr,
@@ -191,7 +197,7 @@ TEST_F(DialogModalTest, ADragOnThePictureFollowsThePointerWhereverItGoes) {
          input().button_down(1);
          input().move(client.x + pic.x + 40, client.y + pic.y + 30);
        }},
-      {"the move", [&] { return choice().moves.size() == 1; },
+      {"the move, drawn", [&] { return choice().moves.size() == 1 && inked(40, 30); },
        [&] {
          // Over the OK button, then out of the window, and back over OK to let go.
          input().move(client.x + ok.x + 5, client.y + ok.y + 5);
