@@ -53,7 +53,8 @@ ListBoxControl::ListBoxControl(const ControlSite& site, GtkWidget* view)
     : GtkControl(site, InScrolledWindow(view), view),
       store_(gtk_list_store_new(1, G_TYPE_STRING)),
       pressed_(view, "button-press-event", G_CALLBACK(OnButtonPress), this),
-      key_(view, "key-press-event", G_CALLBACK(OnKeyPress), this) {
+      key_(view, "key-press-event", G_CALLBACK(OnKeyPress), this),
+      mapped_(view, "map", G_CALLBACK(OnMap), this) {
   GtkTreeView* v = GTK_TREE_VIEW(view);
   GtkCellRenderer* text = gtk_cell_renderer_text_new();
   g_object_set(text, "ypad", 0, nullptr);
@@ -164,6 +165,14 @@ int ListBoxControl::visible_rows() const {
   GdkRectangle visible{};
   gtk_tree_view_get_visible_rect(view(), &visible);
   return std::max(1, visible.height / row_height());
+}
+
+void ListBoxControl::OnMap(GtkWidget* view, gpointer) {
+  GtkTreePath* at = nullptr;
+  gtk_tree_view_get_cursor(GTK_TREE_VIEW(view), &at, nullptr);
+  if (!at) return;
+  gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(view), at, nullptr, TRUE, 0.5f, 0);
+  gtk_tree_path_free(at);
 }
 
 gboolean ListBoxControl::MaySelect(GtkTreeSelection*, GtkTreeModel*, GtkTreePath*, gboolean,

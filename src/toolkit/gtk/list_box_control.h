@@ -22,6 +22,8 @@ class ListBoxControl : public GtkControl {
 
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  // A list that comes on the screen shows its current entry in the middle.
+  static void OnMap(GtkWidget* view, gpointer self);
   static gboolean MaySelect(GtkTreeSelection*, GtkTreeModel*, GtkTreePath*, gboolean,
                             gpointer self);
 
@@ -34,6 +36,7 @@ class ListBoxControl : public GtkControl {
   bool selecting_ = false;     // the form's selection is being shown
   SignalConnection pressed_;
   SignalConnection key_;
+  SignalConnection mapped_;
 };
 
 }  // namespace toolkit::gtk
