@@ -15,6 +15,7 @@
 #include "e2e/harness/wait.h"
 #include "e2e_fixture.h"
 #include "store/cp932.h"
+#include "store/settings_store.h"
 #include "store/word_list_file.h"
 
 namespace e2e {
@@ -73,18 +74,22 @@ class DialogSession {
   Program& program() { return *program_; }
   Window window() const { return window_; }
 
-  std::vector<AccessibleNode> nodes() const {
-    auto n = bus_->window_nodes(kSettingsTitle);
+  // What a screen reader finds in the window with this title.
+  std::vector<AccessibleNode> nodes(const std::string& title = kSettingsTitle) const {
+    auto n = bus_->window_nodes(title);
     return n ? *n : std::vector<AccessibleNode>{};
   }
-  std::optional<AccessibleNode> find(const std::string& role, const std::string& name) const {
-    for (const AccessibleNode& n : nodes())
+  std::optional<AccessibleNode> find(const std::string& role, const std::string& name,
+                                     const std::string& title = kSettingsTitle) const {
+    for (const AccessibleNode& n : nodes(title))
       if (n.role == role && n.name == name) return n;
     return std::nullopt;
   }
-  AccessibleNode get(const std::string& role, const std::string& name) const {
-    auto n = find(role, name);
-    if (!n) throw std::runtime_error("no " + role + " named " + name + ":\n" + Describe(nodes()));
+  AccessibleNode get(const std::string& role, const std::string& name,
+                     const std::string& title = kSettingsTitle) const {
+    auto n = find(role, name, title);
+    if (!n)
+      throw std::runtime_error("no " + role + " named " + name + ":\n" + Describe(nodes(title)));
     return *n;
   }
   // The list's entries as a screen reader reads them, in order.
@@ -336,6 +341,118 @@ TEST_P(SettingsDialogTest, ASaveThatCannotWriteKeepsTheOldFileAndTheDialogWithIt
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, SettingsDialogTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Openbox" : "NoWm"; });
+
+// 「font」: the reminder, the font dialog, and the saver drawing in its choice.
+class FontChoiceTest : public ::testing::Test {
+ protected:
+  ProgramTest t_{XServerOptions{.width = 1280, .height = 1024, .window_manager = true}};
+};
+
+constexpr char kFontTitle[] = "フォント";
+
+// The ink of the screen's brightest thing: a saying at full brightness.
+Rect LitBox(const RgbImage& shot) {
+  int x0 = shot.width, y0 = shot.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const Rgb p = shot.at(x, y);
+      if (std::max({p.r, p.g, p.b}) <= 128) continue;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  return x1 < 0 ? Rect{} : Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+TEST_F(FontChoiceTest, TheChosenFaceSizeAndStyleAreStoredAndTheSaverDrawsInThem) {
+  if (!AccessibilityBus::Available()) GTEST_SKIP() << "AT-SPI unavailable";
+  DialogSession s(t_, {"永"});
+  ASSERT_TRUE(s.open());
+  s.press("font");
+  EXPECT_NE(s.answer_message_box().find("縦書き用フォント（頭が＠）を選んでください"),
+            std::string::npos);
+  const auto font_window = t_.observer().wait_viewable(kFontTitle, seconds(10));
+  ASSERT_TRUE(font_window) << t_.mapped_titles() << "\n" << s.program().output();
+  ASSERT_TRUE(WaitUntil([&] { return s.find("push button", "OK", kFontTitle).has_value(); },
+                        seconds(15), milliseconds(200)));
+  std::vector<AccessibleNode> nodes = s.nodes(kFontTitle);
+  bool vertical_listed = false;
+  std::string face_box, selected;
+  for (const AccessibleNode& n : nodes) {
+    if (n.role == "table cell" && n.name == "@IPA明朝") vertical_listed = true;
+    if (n.role == "table cell" && n.has("selected") && n.name.starts_with("@")) selected = n.name;
+    if (n.role == "text" && n.name == "フォント名") face_box = n.text;
+  }
+  EXPECT_TRUE(vertical_listed) << Describe(nodes);
+  EXPECT_EQ(face_box, "@ＭＳ Ｐ明朝");
+  EXPECT_EQ(selected, "@ＭＳ Ｐ明朝");
+  SaveArtifact(t_.observer().screenshot(), "font_dialog_96dpi");
+
+  // A face and a size typed, a style clicked.
+  auto retype = [&](const std::string& box, const std::string& text) {
+    s.click(s.get("text", box, kFontTitle));
+    t_.input().chord("Control_L", "a");
+    t_.input().type(text);
+  };
+  retype("フォント名", "@IPA明朝");
+  retype("サイズ", "96");
+  s.click(s.get("push button", "OK", kFontTitle));
+  EXPECT_NE(s.answer_message_box().find("8 から 72"), std::string::npos);
+  EXPECT_TRUE(t_.observer().viewable(*font_window)) << "a refused size keeps the dialog";
+  retype("サイズ", "48");
+  s.click(s.get("table cell", "太字", kFontTitle));
+  SaveArtifact(t_.observer().screenshot(), "font_dialog_chosen");
+  s.click(s.get("push button", "OK", kFontTitle));
+  EXPECT_TRUE(WaitUntil([&] { return !t_.observer().viewable(*font_window); }, seconds(5)));
+
+  s.press("設定");
+  ASSERT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  const std::string settings = ReadBytes(t_.environment().config_home() / "ZUV" / "settings.ini");
+  for (const char* line : {"font=@IPA明朝", "fontsize=48", "fontbold=True", "fontitalic=False",
+                           "fontcolor=\\s16777215"})
+    EXPECT_NE(settings.find(line), std::string::npos) << line << " in\n" << settings;
+
+  // The saver's next run draws the saying in that size: 48 points are 64
+  // pixels a character at 96 dpi. A long hold gives time to look.
+  store::SettingsStore(t_.environment().config_home()).SaveSetting("ZUV", "tate", "timing", "20");
+  auto saver = t_.start({"/s"});
+  ASSERT_TRUE(t_.observer().wait_viewable("Sorazumi", seconds(10))) << saver->output();
+  RgbImage full;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        full = t_.observer().screenshot();
+        for (const Rgb& p : full.pixels)
+          if (p.r >= 250) return true;
+        return false;
+      },
+      seconds(40), milliseconds(300)))
+      << saver->output();
+  SaveArtifact(full, "saver_in_the_chosen_font");
+  const Rect lit = LitBox(full);
+  EXPECT_GE(lit.width, 48) << lit;
+  EXPECT_LE(lit.width, 66) << lit;
+  EXPECT_GE(lit.height, 48) << lit;
+  EXPECT_LE(lit.height, 66) << lit;
+  saver->kill();
+}
+
+TEST_F(FontChoiceTest, CancelChangesNothing) {
+  if (!AccessibilityBus::Available()) GTEST_SKIP() << "AT-SPI unavailable";
+  DialogSession s(t_, {"永"});
+  ASSERT_TRUE(s.open());
+  s.press("font");
+  s.answer_message_box();
+  const auto font_window = t_.observer().wait_viewable(kFontTitle, seconds(10));
+  ASSERT_TRUE(font_window);
+  ASSERT_TRUE(WaitUntil([&] { return s.find("push button", "OK", kFontTitle).has_value(); },
+                        seconds(15), milliseconds(200)));
+  s.click(s.get("table cell", "太字", kFontTitle));
+  t_.input().key("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return !t_.observer().viewable(*font_window); }, seconds(5)));
+  s.press("設定");
+  ASSERT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  const std::string settings = ReadBytes(t_.environment().config_home() / "ZUV" / "settings.ini");
+  EXPECT_NE(settings.find("font=@ＭＳ Ｐ明朝"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("fontbold=False"), std::string::npos) << settings;
+}
 
 // At twice the resolution every control keeps its designed place in twips.
 class HighResolutionDialogTest : public ::testing::Test {
