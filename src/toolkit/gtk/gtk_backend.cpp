@@ -95,6 +95,8 @@ class GtkBackend : public Backend {
   }
 
   void message_box(const std::string& text, const std::string& title) override {
+    // Its loop, like a modal window's, is no part of a pump that calls it.
+    gtk::TimerQueue::LoopScope scope(timers_);
     gtk::RunMessageDialog(text, title, *loop_);
   }
 

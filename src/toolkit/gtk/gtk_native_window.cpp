@@ -21,6 +21,7 @@
 #include "toolkit/gtk/option_button_control.h"
 #include "toolkit/gtk/scroll_bar_control.h"
 #include "toolkit/gtk/text_box_control.h"
+#include "toolkit/gtk/window_focus.h"
 #include "toolkit/gtk/x_canvas.h"
 #include "toolkit/gtk/x_error_trap.h"
 #include "toolkit/gtk/x_window_manager.h"
@@ -33,25 +34,6 @@ PixelRect OuterPixels(double x1, double y1, double x2, double y2) {
   const int left = static_cast<int>(std::floor(x1));
   const int top = static_cast<int>(std::floor(y1));
   return {left, top, static_cast<int>(std::ceil(x2)) - left, static_cast<int>(std::ceil(y2)) - top};
-}
-
-bool WindowManagerRunningFor(GtkWidget* window) {
-  GdkWindow* gdk_window = gtk_widget_get_window(window);
-  GdkDisplay* display = gdk_window_get_display(gdk_window);
-  XErrorTrap trap(display);
-  return WindowManagerRunning(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window));
-}
-
-// Gives a shown top-level window the keyboard focus.
-void TakeFocus(GtkWidget* window) {
-  gtk_window_present(GTK_WINDOW(window));
-  if (WindowManagerRunningFor(window)) return;
-  // Without a window manager nobody hands out the focus but us.
-  GdkWindow* gdk_window = gtk_widget_get_window(window);
-  GdkDisplay* display = gdk_window_get_display(gdk_window);
-  XErrorTrap trap(display);
-  XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window), RevertToParent,
-                 CurrentTime);
 }
 
 // The keys that a dialog's form handles whatever control has the focus, as

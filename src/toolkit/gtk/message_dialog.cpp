@@ -1,10 +1,9 @@
 #include "toolkit/gtk/message_dialog.h"
 
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include "toolkit/gtk/x_error_trap.h"
-#include "toolkit/gtk/x_window_manager.h"
+#include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/window_focus.h"
 
 namespace toolkit::gtk {
 
@@ -15,12 +14,7 @@ void OnResponse(GtkDialog*, gint, gpointer closed) { *static_cast<bool*>(closed)
 gboolean OnMap(GtkWidget* dialog, GdkEvent*, gpointer) {
   // Without a window manager the dialog would not get the keyboard, and Return
   // would go nowhere.
-  GdkWindow* gdk_window = gtk_widget_get_window(dialog);
-  GdkDisplay* display = gdk_window_get_display(gdk_window);
-  XErrorTrap trap(display);
-  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
-  if (!WindowManagerRunning(xdisplay, GDK_WINDOW_XID(gdk_window)))
-    XSetInputFocus(xdisplay, GDK_WINDOW_XID(gdk_window), RevertToParent, CurrentTime);
+  if (!WindowManagerRunningFor(dialog)) TakeFocus(dialog);
   return FALSE;
 }
 
@@ -31,7 +25,15 @@ void RunMessageDialog(const std::string& text, const std::string& title, const L
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
                                              GTK_BUTTONS_OK, "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
-  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+  // Over the window the user was in (a modal dialog, say), which takes the
+  // keyboard back afterwards.
+  GObjectWeakPtr<GtkWidget> owner;
+  if (GtkWindow* active = ActiveWindow(dialog)) {
+    owner.reset(GTK_WIDGET(active));
+    gtk_window_set_transient_for(GTK_WINDOW(dialog), active);
+  }
+  gtk_window_set_position(GTK_WINDOW(dialog),
+                          owner.lock() ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   bool closed = false;
@@ -44,6 +46,8 @@ void RunMessageDialog(const std::string& text, const std::string& title, const L
   while (!closed && !loop.quitting) gtk_main_iteration();
   g_signal_handlers_disconnect_by_data(dialog, &closed);
   gtk_widget_destroy(dialog);
+  const GObjectPtr<GtkWidget> back = owner.lock();
+  if (back && !loop.quitting && gtk_widget_get_mapped(back.get())) TakeFocus(back.get());
 }
 
 }  // namespace toolkit::gtk

@@ -291,9 +291,14 @@ TEST_P(DialogLayoutTest, ScreenReadersHearCaptionsOrAccessibleNames) {
       {&d.shorter, "短い"},
       {&d.telop, "テロップ"},
       {&d.ok, "設定"},
+      {&shown_->choice().underline, "下線（アンダーライン）"},
+      {&shown_->choice().size, "文字の大きさ"},
   };
   for (const Case& c : cases) {
-    AtkObject* accessible = gtk_widget_get_accessible(shown_->focus_widget(*c.control));
+    // A drop-down list is one object to a screen reader, its button inside no other.
+    GtkWidget* w = c.control->kind() == ControlKind::ComboBox ? shown_->widget(*c.control)
+                                                              : shown_->focus_widget(*c.control);
+    AtkObject* accessible = gtk_widget_get_accessible(w);
     EXPECT_EQ(atk_object_get_name(accessible), c.name) << c.control->Name();
   }
 }

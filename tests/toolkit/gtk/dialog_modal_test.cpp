@@ -165,6 +165,36 @@ TEST_F(DialogModalTest, ClosingTheDialogReturnsAndHandsTheFocusBack) {
   }
 }
 
+// A message box from a handler of the dialog stays above it and hands the
+// keyboard back when it closes, as the dialog does to its owner.
+TEST_F(DialogModalTest, AMessageBoxOverTheDialogHandsTheKeyboardBack) {
+  choice().preview.Click = [this] {
+    ++choice().preview_clicks;
+    shown_->runtime().MsgBox("サイズには数値を入力してください。");
+  };
+  std::vector<Window> message;
+  Window transient_for = None;
+  ASSERT_TRUE(run_modal({
+      come_up(),
+      {"a click that opens a message box", nullptr, [&] { shown_->click(choice().preview); }},
+      {"the message box comes up",
+       [&] {
+         message = observer().find_viewable("sorazumi");
+         return !message.empty() && observer().has_focus(message[0]);
+       },
+       [&] {
+         transient_for = TransientFor(display(), message[0]);
+         input().key("Return");
+       }},
+      {"the dialog has the keyboard again",
+       [&] { return observer().find_viewable("sorazumi").empty() && shown_->up(choice()); },
+       [&] { input().key("Escape"); }},
+  }));
+  EXPECT_EQ(transient_for, Xid(choice()));
+  EXPECT_EQ(choice().preview_clicks, 1);
+  EXPECT_EQ(choice().cancel_clicks, 1) << "Escape reached the dialog";
+}
+
 TEST_F(DialogModalTest, TheLoopEndsAtOnceWhenTheProgramEnds) {
   toolkit::Runtime& runtime = shown_->runtime();
   ASSERT_TRUE(run_modal({

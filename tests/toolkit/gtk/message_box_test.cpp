@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <utility>
+
 #include "e2e/harness/x_input.h"
 #include "e2e/harness/x_observer.h"
 
@@ -95,6 +97,39 @@ TEST_F(MessageBoxTest, AClickOnOkClosesIt) {
   EXPECT_TRUE(clicked);
   gtk_test::PumpFor(*backend_, std::chrono::milliseconds(50));
   EXPECT_TRUE(observer_->find_viewable("お知らせ").empty());
+}
+
+// Opened by a handler inside a pump, its loop is no part of the pump: timers
+// go on ticking at their pace, not once.
+TEST_F(MessageBoxTest, TimersTickInsideOneOpenedDuringAPump) {
+  int ticks = 0;
+  bool watchdog_fired = false;
+  const auto ticker = backend_->register_timer(10, [&] {
+    if (++ticks == 5) input_->key("Return");
+  });
+  // Closes the box should the ticks stop.
+  struct Watchdog {
+    guint id;
+    ~Watchdog() { g_source_remove(id); }
+  } watchdog{g_timeout_add(
+      3000,
+      [](gpointer fired) -> gboolean {
+        *static_cast<bool*>(fired) = true;
+        if (GtkMessageDialog* d = FindDialog("お知らせ"))
+          gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+        return G_SOURCE_CONTINUE;
+      },
+      &watchdog_fired)};
+  bool opened = false;
+  const auto opener = backend_->register_timer(10, [&] {
+    if (std::exchange(opened, true)) return;
+    backend_->message_box("データファイルがありません", "お知らせ");
+  });
+  gtk_test::PumpUntil(*backend_, [&] { return opened && !FindDialog("お知らせ"); });
+  backend_->cancel_timer(opener);
+  backend_->cancel_timer(ticker);
+  EXPECT_FALSE(watchdog_fired) << ticks << " ticks";
+  EXPECT_GE(ticks, 5);
 }
 
 TEST_F(MessageBoxTest, QuitClosesIt) {

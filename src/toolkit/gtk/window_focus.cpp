@@ -1,0 +1,39 @@
+#include "toolkit/gtk/window_focus.h"
+
+#include <gdk/gdkx.h>
+
+#include "toolkit/gtk/x_error_trap.h"
+#include "toolkit/gtk/x_window_manager.h"
+
+namespace toolkit::gtk {
+
+bool WindowManagerRunningFor(GtkWidget* window) {
+  GdkWindow* gdk_window = gtk_widget_get_window(window);
+  GdkDisplay* display = gdk_window_get_display(gdk_window);
+  XErrorTrap trap(display);
+  return WindowManagerRunning(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window));
+}
+
+void TakeFocus(GtkWidget* window) {
+  gtk_window_present(GTK_WINDOW(window));
+  if (WindowManagerRunningFor(window)) return;
+  GdkWindow* gdk_window = gtk_widget_get_window(window);
+  GdkDisplay* display = gdk_window_get_display(gdk_window);
+  XErrorTrap trap(display);
+  XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window), RevertToParent,
+                 CurrentTime);
+}
+
+GtkWindow* ActiveWindow(GtkWidget* except) {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWindow* active = nullptr;
+  for (GList* l = windows; l && !active; l = l->next) {
+    auto* w = GTK_WINDOW(l->data);
+    if (GTK_WIDGET(w) != except && gtk_widget_get_mapped(GTK_WIDGET(w)) && gtk_window_is_active(w))
+      active = w;
+  }
+  g_list_free(windows);
+  return active;
+}
+
+}  // namespace toolkit::gtk

@@ -1,0 +1,17 @@
+#pragma once
+#include <gtk/gtk.h>
+
+namespace toolkit::gtk {
+
+// Whether a window manager runs on the screen of a realized top-level window.
+bool WindowManagerRunningFor(GtkWidget* window);
+
+// Gives a shown top-level window the keyboard focus: asks the window manager,
+// or without one sets the X focus itself, as nobody else hands it out.
+void TakeFocus(GtkWidget* window);
+
+// The shown top-level window of this process that has the keyboard focus,
+// other than `except`; null if none.
+GtkWindow* ActiveWindow(GtkWidget* except);
+
+}  // namespace toolkit::gtk
