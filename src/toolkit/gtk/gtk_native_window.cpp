@@ -161,6 +161,7 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   w->visibility_idle_ = 0;
   if (w->wants_visible_) {
+    w->focus_after_hide_.reset();
     gtk_widget_show(w->window_);
   } else {
     gtk_widget_hide(w->window_);

@@ -37,35 +37,15 @@ class DialogChoiceTest : public ::testing::Test {
     return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(shown_->widget(c)));
   }
   GtkComboBox* combo() { return GTK_COMBO_BOX(shown_->widget(choice().size)); }
-  bool popup_shown() {
-    gboolean shown = FALSE;
-    g_object_get(combo(), "popup-shown", &shown, nullptr);
-    return shown;
-  }
+  bool popup_shown() { return shown_->list_open(choice().size); }
   // Opens the drop-down list with a click and waits until it is on the screen.
   ::testing::AssertionResult open_list() {
     shown_->click(choice().size);
-    if (pump_until([&] { return popup_shown() && item_window(0); }))
+    if (pump_until([&] { return popup_shown() && shown_->list_entry(choice().size, 0); }))
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the drop-down list did not open";
   }
-  // An entry of the open drop-down list: its menu item, once it is mapped.
-  GtkWidget* item_window(int index) {
-    GList* menus = gtk_menu_get_for_attach_widget(GTK_WIDGET(combo()));
-    if (!menus) return nullptr;
-    GList* items = gtk_container_get_children(GTK_CONTAINER(menus->data));
-    GtkWidget* item = static_cast<GtkWidget*>(g_list_nth_data(items, index));
-    g_list_free(items);
-    return item && gtk_widget_get_mapped(item) ? item : nullptr;
-  }
-  void click_item(int index) {
-    GtkWidget* item = item_window(index);
-    int x = 0, y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(item), &x, &y);
-    GtkAllocation a;
-    gtk_widget_get_allocation(item, &a);
-    input().click(x + a.x + a.width / 2, y + a.y + a.height / 2);
-  }
+  void click_item(int index) { shown_->click(shown_->list_entry(choice().size, index)); }
   // Waits until the dialog has the keyboard again and has handled all input
   // sent before now: a click on the preview button goes last.
   ::testing::AssertionResult after_what_came_before() {

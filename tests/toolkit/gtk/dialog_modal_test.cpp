@@ -165,6 +165,34 @@ TEST_F(DialogModalTest, ClosingTheDialogReturnsAndHandsTheFocusBack) {
   }
 }
 
+// The dialog's own widgets work as usual inside the loop: a check box, the
+// drop-down list's popup, typed text.
+TEST_F(DialogModalTest, TheDialogsControlsWorkInsideTheLoop) {
+  ASSERT_TRUE(run_modal({
+      come_up(),
+      {"a click on a check box and on the drop-down list", nullptr,
+       [&] {
+         shown_->click(choice().underline);
+         shown_->click(choice().size);
+       }},
+      {"the list's popup opens", [&] { return shown_->list_entry(choice().size, 5); },
+       [&] { shown_->click(shown_->list_entry(choice().size, 5)); }},
+      {"the entry is chosen",
+       [&] { return choice().size.ListIndex() == 5 && !shown_->list_open(choice().size); },
+       [&] {
+         shown_->click(choice().sample);
+         input().key("a");
+         input().key("b");
+       }},
+      {"the text is typed", [&] { return choice().sample.Text() == "ab"; },
+       [&] { input().key("Return"); }},
+  }));
+  EXPECT_EQ(choice().underline.Value(), toolkit::kChecked);
+  EXPECT_EQ(choice().underline_clicks, 1);
+  EXPECT_EQ(choice().size_clicks, 1);
+  EXPECT_EQ(choice().ok_clicks, 1);
+}
+
 // A message box from a handler of the dialog stays above it and hands the
 // keyboard back when it closes, as the dialog does to its owner.
 TEST_F(DialogModalTest, AMessageBoxOverTheDialogHandsTheKeyboardBack) {

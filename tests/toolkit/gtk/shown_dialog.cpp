@@ -135,6 +135,29 @@ void ShownDialog::click(const toolkit::WidgetControl& c) {
   click_at(c.Parent(), r.x + r.width / 2, r.y + r.height / 2);
 }
 
+void ShownDialog::click(GtkWidget* widget) {
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+  GtkAllocation a;
+  gtk_widget_get_allocation(widget, &a);
+  input_->click(x + a.x + a.width / 2, y + a.y + a.height / 2);
+}
+
+bool ShownDialog::list_open(const toolkit::ComboBox& c) const {
+  gboolean shown = FALSE;
+  g_object_get(widget(c), "popup-shown", &shown, nullptr);
+  return shown != FALSE;
+}
+
+GtkWidget* ShownDialog::list_entry(const toolkit::ComboBox& c, int index) const {
+  GList* menus = gtk_menu_get_for_attach_widget(widget(c));
+  if (!menus) return nullptr;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menus->data));
+  auto* item = static_cast<GtkWidget*>(g_list_nth_data(items, index));
+  g_list_free(items);
+  return item && gtk_widget_get_mapped(item) ? item : nullptr;
+}
+
 bool ShownDialog::pump_until(const std::function<bool()>& done) {
   return PumpUntil(*backend_, done, std::chrono::seconds(5));
 }

@@ -70,6 +70,12 @@ class ShownDialog {
   void click_at(toolkit::Form& form, int x, int y);
   // Clicks the middle of a control.
   void click(const toolkit::WidgetControl& c);
+  // Clicks the middle of a mapped widget, in whatever window it lies.
+  void click(GtkWidget* widget);
+  // Whether a drop-down list's popup is open, and an entry of it (its menu
+  // item) once it is on the screen; null otherwise.
+  bool list_open(const toolkit::ComboBox& c) const;
+  GtkWidget* list_entry(const toolkit::ComboBox& c, int index) const;
   bool pump_until(const std::function<bool()>& done);
   void settle();
 
