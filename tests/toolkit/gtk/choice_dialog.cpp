@@ -75,6 +75,7 @@ ChoiceDialog::ChoiceDialog(toolkit::Runtime& runtime)
     ++cancel_clicks;
     Hide();
   };
+  spectrum.Click = [this] { ++spectrum_clicks; };
   spectrum.MouseDown = [this](int button, int, float x, float y) {
     downs.push_back({button, x, y});
   };

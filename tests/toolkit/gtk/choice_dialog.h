@@ -53,6 +53,7 @@ struct ChoiceDialog : toolkit::Form {
   int preview_clicks = 0;
   int ok_clicks = 0;
   int cancel_clicks = 0;
+  int spectrum_clicks = 0;
   int close_boxes = 0;
   std::vector<Point> downs;
   std::vector<Point> moves;

@@ -290,6 +290,9 @@ TEST_F(DialogChoiceTest, APictureShowsWhatADragDrawsAtOnce) {
     EXPECT_TRUE(pump_until([&] { return inked(x, y); })) << x << "," << y;
   }
   input().button_up(1);
+  // Pressed and let go on the picture: a click on it.
+  EXPECT_TRUE(pump_until([&] { return d.spectrum_clicks == 1; }));
+  EXPECT_EQ(d.downs.size(), 1u);
   EXPECT_FALSE(inked(60, 120)) << "nowhere else";
   // The widgets over the drawing area are still drawn.
   const toolkit::PixelRect ok = SampleDialog::window_rect(d.ok);

@@ -279,6 +279,7 @@ TEST_F(DialogModalTest, ADragOnThePictureFollowsThePointerAndShowsAtOnce) {
       << "out of the window, still the picture's";
   EXPECT_EQ(moves[3], (Point{1, ok_x + 1, ok_y + 1}));
   EXPECT_EQ(choice().ok_clicks, 0) << "the release over OK is the drag's";
+  EXPECT_EQ(choice().spectrum_clicks, 0) << "let go off the picture: no click on it";
 }
 
 }  // namespace
