@@ -15,6 +15,8 @@ bool WindowManagerRunningFor(GtkWidget* window) {
 }
 
 void TakeFocus(GtkWidget* window) {
+  // Presenting a hidden window would show it.
+  if (!gtk_widget_get_visible(window)) return;
   gtk_window_present(GTK_WINDOW(window));
   if (WindowManagerRunningFor(window)) return;
   GdkWindow* gdk_window = gtk_widget_get_window(window);

@@ -7,7 +7,8 @@ namespace toolkit::gtk {
 bool WindowManagerRunningFor(GtkWidget* window);
 
 // Gives a shown top-level window the keyboard focus: asks the window manager,
-// or without one sets the X focus itself, as nobody else hands it out.
+// or without one sets the X focus itself, as nobody else hands it out. A
+// hidden window stays hidden.
 void TakeFocus(GtkWidget* window);
 
 // The shown top-level window of this process that has the keyboard focus,

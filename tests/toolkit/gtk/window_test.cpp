@@ -68,9 +68,10 @@ TEST_F(WindowTest, HiddenWindowParkedOffScreenComesBackExactly) {
   auto w = make(WindowStyle::Borderless, "parked");
   w->set_geometry({W(), H(), W(), H()});
   w->set_visible(true);
-  PumpUntil(*backend_, [&] { return observer_->viewable(xid(*w)); });
+  ASSERT_TRUE(PumpUntil(*backend_, [&] { return observer_->viewable(xid(*w)); }));
+  // Hidden before GTK has heard of the map, it stays hidden.
   w->set_visible(false);
-  PumpUntil(*backend_, [&] { return !observer_->viewable(xid(*w)); });
+  ASSERT_TRUE(PumpUntil(*backend_, [&] { return !observer_->viewable(xid(*w)); }));
   w->set_geometry({0, 0, W(), H()});
   w->set_visible(true);
   EXPECT_TRUE(settles_at(*w, {0, 0, W(), H()}));
