@@ -13,13 +13,23 @@ Label::Label(Form& owner, std::string name, LabelDesign design)
 void Label::form_loaded() {
   fit();
   WidgetControl::form_loaded();
+  // A widget that draws the caption itself knows its size best.
+  if (native()) fit();
 }
 
 void Label::fit() {
   if (!design_.AutoSize) return;
   const Screen& screen = runtime().screen();
-  const TextExtent e = runtime().text().measure(design_.font, design_.Caption, screen.text_dpi());
-  set_size_unguarded(e.width * screen.TwipsPerPixelX(), e.height * screen.TwipsPerPixelY());
+  int width = 0, height = 0;
+  if (const auto drawn = native() ? native()->natural_size() : std::nullopt) {
+    width = drawn->width;
+    height = drawn->height;
+  } else {
+    const TextExtent e = runtime().text().measure(design_.font, design_.Caption, screen.text_dpi());
+    width = e.width;
+    height = e.height;
+  }
+  set_size_unguarded(width * screen.TwipsPerPixelX(), height * screen.TwipsPerPixelY());
 }
 
 void Label::sync(NativeControl& native) {
@@ -29,8 +39,8 @@ void Label::sync(NativeControl& native) {
 }
 
 void Label::font_changed() {
-  fit();
   if (native()) native()->set_font(runtime().widget_font(design_.font));
+  fit();
 }
 
 std::string Label::Caption() const { return touch(), design_.Caption; }
@@ -38,8 +48,8 @@ void Label::Caption(const std::string& v) {
   touch();
   if (v == design_.Caption) return;
   design_.Caption = v;
-  fit();
   if (native()) native()->set_caption(v);
+  fit();
 }
 
 Color Label::ForeColor() const { return touch(), design_.ForeColor; }

@@ -104,6 +104,9 @@ class NativeControl {
   virtual void set_list_state(int /*current*/, const std::vector<int>& /*selected*/) {}
   // How many entries the list shows at once, for Page Up and Page Down.
   virtual int visible_rows() const { return 1; }
+  // The size, in pixels, that a label's caption takes as the widget draws it
+  // in its font; nullopt where the widget cannot tell.
+  virtual std::optional<PixelRect> natural_size() const { return std::nullopt; }
 };
 
 }  // namespace toolkit

@@ -29,6 +29,12 @@ void LabelControl::set_caption(const std::string& caption) {
   gtk_label_set_text(GTK_LABEL(widget()), caption.c_str());
 }
 
+std::optional<PixelRect> LabelControl::natural_size() const {
+  GtkRequisition natural;
+  gtk_widget_get_preferred_size(widget(), nullptr, &natural);
+  return PixelRect{0, 0, natural.width, natural.height};
+}
+
 void LabelControl::set_font(const WidgetFont& font) {
   font_ = font;
   has_font_ = true;

@@ -11,6 +11,7 @@ class LabelControl : public GtkControl {
   void set_caption(const std::string& caption) override;
   void set_font(const WidgetFont& font) override;
   void set_text_color(std::optional<std::uint32_t> pixel) override;
+  std::optional<PixelRect> natural_size() const override;
 
  private:
   void apply_attributes();

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "toolkit/common_dialogs/color_dialog.h"
+#include "toolkit/common_dialogs/font_dialog.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -170,7 +175,8 @@ class DialogLayoutTest : public ::testing::TestWithParam<double> {
           c->kind() != ControlKind::HScrollBar && c->kind() != ControlKind::ComboBox;
       GtkLabel* label = caption_label(*c);
       ASSERT_EQ(label != nullptr, captioned) << c->Name();
-      if (!label) continue;
+      // A face without a caption (a colour swatch) has nothing to cut.
+      if (!label || !*gtk_label_get_text(label)) continue;
       const std::string name = c->Name() + " \"" + gtk_label_get_text(label) + "\"";
       GtkAllocation a;
       gtk_widget_get_allocation(GTK_WIDGET(label), &a);
@@ -349,6 +355,25 @@ TEST_P(DialogLayoutTest, TheChoiceDialogShowsItsControlsWhole) {
   screenshot("choice_open",
              {left, top, std::max(x + gdk_window_get_width(popup), client.x + client.width) - left,
               std::max(y + gdk_window_get_height(popup), client.y + client.height) - top});
+}
+
+TEST_P(DialogLayoutTest, TheFontAndColourDialogsShowTheirControlsWhole) {
+  toolkit::FontDialog font(shown_->runtime(),
+                           {.effects = true, .limit_size = true, .size_min = 8, .size_max = 72},
+                           {.face = "@ＭＳ Ｐ明朝", .size = 36, .color = 0xFFFFFF});
+  shown_->show(font);
+  expect_at_rectangles(font.widgets());
+  expect_captions_whole(font.widgets());
+  screenshot("font_dialog", shown_->client(font));
+  font.Hide();
+
+  std::array<toolkit::Color, 16> own{};
+  for (int i = 0; i < 16; ++i) own[i] = 0x0000FFFF + (16 * i + 15) * 0x10000;
+  toolkit::ColorDialog colour(shown_->runtime(), {.full_open = true}, 0x8080FF, own);
+  shown_->show(colour);
+  expect_at_rectangles(colour.widgets());
+  expect_captions_whole(colour.widgets());
+  screenshot("colour_dialog", shown_->client(colour));
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, DialogLayoutTest, ::testing::Values(96.0, 192.0),
