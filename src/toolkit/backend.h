@@ -76,6 +76,8 @@ class NativeWindow {
   // A dialog of `owner`: kept above it, and while shown modally the owner
   // takes no input. Null: a window of its own.
   virtual void set_owner(NativeWindow* /*owner*/) {}
+  // While modal, the program's other windows take no input.
+  virtual void set_modal(bool /*modal*/) {}
 };
 
 enum class WindowStyle {

@@ -121,9 +121,13 @@ void Form::ShowModal(Form* owner) {
   touch();
   if (owner) owner->touch();
   native_->set_owner(owner ? owner->native_.get() : nullptr);
+  native_->set_modal(true);
   struct Release {
     NativeWindow& window;
-    ~Release() { window.set_owner(nullptr); }
+    ~Release() {
+      window.set_modal(false);
+      window.set_owner(nullptr);
+    }
   } release{*native_};
   Show();
   runtime_.run_modal([this] { return !visible_; });
@@ -283,7 +287,7 @@ void Form::paint(Canvas& canvas, const PixelRect& clip) {
 }
 
 bool Form::press_dialog_button(int key_code) {
-  auto usable = [](CommandButton* b) { return b->shown() && b->Enabled(); };
+  auto usable = [](CommandButton* b) { return b->shown() && b->usable(); };
   if (key_code == kKeyReturn) {
     if (auto* focused = dynamic_cast<CommandButton*>(focus_); focused && usable(focused)) {
       focused->press();

@@ -60,7 +60,13 @@ bool WidgetControl::shown() const {
   return true;
 }
 
-bool WidgetControl::takes_tab_focus() const { return tab_index_ >= 0 && enabled_ && shown(); }
+bool WidgetControl::takes_tab_focus() const { return tab_index_ >= 0 && usable() && shown(); }
+
+bool WidgetControl::usable() const {
+  for (const WidgetControl* c = this; c; c = c->container_)
+    if (!c->enabled_) return false;
+  return true;
+}
 
 bool WidgetControl::Enabled() const { return touch(), enabled_; }
 

@@ -37,6 +37,8 @@ class WidgetControl : public VisualControl, protected ControlEvents {
   // A disabled control shows greyed and takes neither input nor the focus.
   bool Enabled() const;
   void Enabled(bool v);
+  // Enabled, and so is every frame it lies in.
+  bool usable() const;
 
   NativeControl* native() const { return native_.get(); }
   // Sends what waits to be shown (a list's new entries, its selection) to the

@@ -8,8 +8,10 @@
 #include "toolkit/form.h"
 #include "toolkit/frame.h"
 #include "toolkit/headless/headless_backend.h"
+#include "toolkit/key_codes.h"
 #include "toolkit/runtime.h"
 #include "toolkit/system_colors.h"
+#include "toolkit/text_box.h"
 
 namespace toolkit {
 namespace {
@@ -89,6 +91,78 @@ INSTANTIATE_TEST_SUITE_P(Faces, ButtonFaceTest,
 TEST_F(CommandButtonTest, AGraphicalButtonStartsWithItsDesignedFace) {
   EXPECT_EQ(widget("swatch").face_color, 0xFF0000u);
   EXPECT_EQ(widget("plain").face_color, std::nullopt);
+}
+
+}  // namespace
+}  // namespace toolkit
+
+namespace toolkit {
+namespace {
+
+// A dialog's keys: Return presses the focused button or the default one,
+// Escape the cancel one.
+class KeyForm : public Form {
+ public:
+  explicit KeyForm(Runtime& rt) : Form(rt, {.geometry = {0, 0, 6000, 3000}, .Caption = "k"}) {
+    for (CommandButton* b : {&ok, &cancel, &other})
+      b->Click = [this, b] { pressed.push_back(b->Name()); };
+  }
+  TextBox box{*this, "box", {.geometry = {120, 120, 3000, 300}, .TabIndex = 0}};
+  Frame frame{*this, "frame", {.geometry = {120, 500, 5000, 2000}}};
+  CommandButton ok{*this,
+                   "ok",
+                   {.geometry = {120, 300, 1200, 400},
+                    .Container = &frame,
+                    .TabIndex = 1,
+                    .Caption = "OK",
+                    .Default = true}};
+  CommandButton cancel{
+      *this,
+      "cancel",
+      {.geometry = {1500, 300, 1200, 400}, .TabIndex = 2, .Caption = "キャンセル", .Cancel = true}};
+  CommandButton other{*this, "other", {.geometry = {3000, 300, 1200, 400}, .TabIndex = 3}};
+  std::vector<std::string> pressed;
+};
+
+TEST(DialogKeys, ReturnAndEscapePressTheRightButtonOnce) {
+  HeadlessBackend backend;
+  Runtime runtime{backend, "/nowhere"};
+  KeyForm form{runtime};
+  form.Show();
+  HeadlessWindow& w = *backend.windows().at(0);
+  w.host.key_down(kKeyReturn, 0);  // the text box has the focus
+  w.host.key_down(kKeyEscape, 0);
+  form.other.SetFocus();
+  w.host.key_down(kKeyReturn, 0);
+  EXPECT_EQ(form.pressed, (std::vector<std::string>{"ok", "cancel", "other"}));
+  // A default button in a disabled frame is out of use.
+  form.pressed.clear();
+  form.box.SetFocus();
+  form.frame.Enabled(false);
+  w.host.key_down(kKeyReturn, 0);
+  EXPECT_TRUE(form.pressed.empty());
+}
+
+TEST(ModalForm, StandsOverItsOwnerTakesTheProgramsInputAndLetsGo) {
+  HeadlessBackend backend;
+  Runtime runtime{backend, "/nowhere"};
+  Form owner{runtime, {.Caption = "owner"}};
+  KeyForm dialog{runtime};
+  owner.Show();
+  bool seen = false;
+  backend.on_modal = [&](HeadlessWindow& w) {
+    seen = true;
+    EXPECT_EQ(w.owner, owner.native_window());
+    EXPECT_TRUE(w.modal);
+    dialog.cancel.Click = [&] { dialog.Hide(); };
+    w.host.key_down(kKeyEscape, 0);
+  };
+  dialog.ShowModal(&owner);
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(dialog.Visible());
+  HeadlessWindow& w = *backend.window_titled("k");
+  EXPECT_EQ(w.owner, nullptr);
+  EXPECT_FALSE(w.modal);
 }
 
 }  // namespace

@@ -104,6 +104,16 @@ TEST_F(FocusTest, TabFromAControlThatWentHiddenGoesOnFromItsPlace) {
   EXPECT_EQ(tabs(1, false), (Names{"name"}));
 }
 
+TEST_F(FocusTest, ADisabledFrameKeepsTheFocusFromWhatItHolds) {
+  form.Show();
+  form.frame.Enabled(false);
+  form.name.SetFocus();
+  EXPECT_EQ(tabs(2), (Names{"cancel", "help"}));
+  form.frame.Enabled(true);
+  form.name.SetFocus();
+  EXPECT_EQ(tabs(1), (Names{"list"}));
+}
+
 TEST_F(FocusTest, TheUsersClickMovesTheFocusTabGoesOnFromThere) {
   form.Show();
   window().control("bar")->focus();

@@ -232,6 +232,10 @@ void GtkNativeWindow::set_owner(NativeWindow* owner) {
   gtk_window_set_modal(self, TRUE);
 }
 
+void GtkNativeWindow::set_modal(bool modal) {
+  gtk_window_set_modal(GTK_WINDOW(window_), modal ? TRUE : FALSE);
+}
+
 void GtkNativeWindow::invalidate(const PixelRect& rect) {
   if (rect.empty()) return;
   if (dialog()) {

@@ -50,6 +50,7 @@ class GtkNativeWindow : public NativeWindow {
   // hidden with its owner let go, the owner takes the keyboard back.
   // Throws WindowError for an owner that is not a window of this backend.
   void set_owner(NativeWindow* owner) override;
+  void set_modal(bool modal) override;
 
  private:
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);

@@ -35,6 +35,8 @@ class HeadlessWindow : public NativeWindow {
                                                 NativeControl* container,
                                                 ControlEvents& events) override;
   void set_widget_style(const WidgetStyle& s) override { widget_style = s; }
+  void set_owner(NativeWindow* o) override { owner = o; }
+  void set_modal(bool m) override { modal = m; }
 
   // The widget of the control with this name; null when there is none.
   HeadlessControl* control(const std::string& name) const;
@@ -58,6 +60,8 @@ class HeadlessWindow : public NativeWindow {
   std::vector<HeadlessControl*> controls;
   HeadlessControl* focused = nullptr;
   WidgetStyle widget_style;
+  NativeWindow* owner = nullptr;
+  bool modal = false;
 };
 
 // A backend for tests: a virtual clock that tests advance, input that tests post,
