@@ -104,8 +104,11 @@ TEST_F(MessageBoxTest, AClickOnOkClosesIt) {
 TEST_F(MessageBoxTest, TimersTickInsideOneOpenedDuringAPump) {
   int ticks = 0;
   bool watchdog_fired = false;
+  // The fifth tick closes the box: only ticks that go on inside it get there.
   const auto ticker = backend_->register_timer(10, [&] {
-    if (++ticks == 5) input_->key("Return");
+    if (++ticks < 5) return;
+    if (GtkMessageDialog* d = FindDialog("お知らせ"))
+      gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
   });
   // Closes the box should the ticks stop.
   struct Watchdog {
