@@ -133,6 +133,23 @@ void Form::ShowModal(Form* owner) {
   runtime_.run_modal([this] { return !visible_; });
 }
 
+void Form::CentreOver(const Form* owner) {
+  touch();
+  float left = 0, top = 0, width = 0, height = 0;
+  if (owner) {
+    left = owner->design_.geometry.Left;
+    top = owner->design_.geometry.Top;
+    width = owner->design_.geometry.Width;
+    height = owner->design_.geometry.Height;
+  } else {
+    width = runtime_.screen().Width();
+    height = runtime_.screen().Height();
+  }
+  design_.geometry.Left = left + (width - design_.geometry.Width) / 2;
+  design_.geometry.Top = top + (height - design_.geometry.Height) / 2;
+  apply_geometry();
+}
+
 void Form::Hide() {
   touch();
   if (!visible_) return;

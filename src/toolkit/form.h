@@ -59,6 +59,8 @@ class Form : public WindowHost {
   // Shows it as a dialog of `owner` (or of none) and returns once it is
   // hidden again; the owner takes no input meanwhile.
   void ShowModal(Form* owner);
+  // Places it in the middle of `owner`, or of the screen.
+  void CentreOver(const Form* owner);
   void Hide();
   bool Visible();
   std::uintptr_t hWnd();

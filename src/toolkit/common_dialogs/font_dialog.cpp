@@ -446,15 +446,7 @@ void FontDialog::draw_sample() {
 }
 
 std::optional<FontChoice> FontDialog::run(Form* owner) {
-  touch();
-  if (owner) {
-    Left(owner->Left() + (owner->Width() - Width()) / 2);
-    Top(owner->Top() + (owner->Height() - Height()) / 2);
-  } else {
-    const Screen& screen = runtime().screen();
-    Left((screen.Width() - Width()) / 2);
-    Top((screen.Height() - Height()) / 2);
-  }
+  CentreOver(owner);
   result_.reset();
   ShowModal(owner);
   return result_;
