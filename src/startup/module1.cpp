@@ -91,8 +91,9 @@ std::string SwitchLetter(std::string_view text) {
   U8_NEXT(s, i, length, c);  // the first character is not examined
   if (i >= length) return {};
   U8_NEXT(s, i, length, c);
-  if (c < 0) return {};
-  c = u_toupper(c);
+  // A broken sequence is a character too, and no switch: it must not read as
+  // "no switch at all", which opens the dialog.
+  c = c < 0 ? 0xFFFD : u_toupper(c);
   std::string out;
   char buf[4];
   std::int32_t n = 0;

@@ -22,14 +22,14 @@ TEST_P(SwitchLetter, IsTheSecondCharacterUpperCased) {
   EXPECT_EQ(sorazumi::SwitchLetter(GetParam().arguments), GetParam().letter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, SwitchLetter,
-                         ::testing::Values(SwitchCase{"/s", "S"}, SwitchCase{"/S", "S"},
-                                           SwitchCase{"-s", "S"}, SwitchCase{"xs", "S"},
-                                           SwitchCase{"/c:1234", "C"}, SwitchCase{"/c", "C"},
-                                           SwitchCase{"", ""}, SwitchCase{"s", ""},
-                                           SwitchCase{"/p 1234", "P"}, SwitchCase{"/a", "A"},
-                                           SwitchCase{"あs", "S"}, SwitchCase{"/ä", "Ä"},
-                                           SwitchCase{"\xff", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SwitchLetter,
+    ::testing::Values(SwitchCase{"/s", "S"}, SwitchCase{"/S", "S"}, SwitchCase{"-s", "S"},
+                      SwitchCase{"xs", "S"}, SwitchCase{"/c:1234", "C"}, SwitchCase{"/c", "C"},
+                      SwitchCase{"", ""}, SwitchCase{"s", ""}, SwitchCase{"/p 1234", "P"},
+                      SwitchCase{"/a", "A"}, SwitchCase{"あs", "S"}, SwitchCase{"/ä", "Ä"},
+                      SwitchCase{"\xff", ""}, SwitchCase{"/\xff", "\uFFFD"},
+                      SwitchCase{"/\xe3\x81", "\uFFFD"}, SwitchCase{"/\xe3\x81 1", "\uFFFD"}));
 
 TEST(ArgumentText, JoinsTheArgumentsAfterTheProgramName) {
   const char* argv[] = {"/usr/bin/sorazumi", "/p", "1234"};
@@ -87,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"-s", Outcome::Display}, StartCase{"xs", Outcome::Display},
                       StartCase{"/c:1234", Outcome::Dialog}, StartCase{"/c", Outcome::Dialog},
                       StartCase{"", Outcome::Dialog}, StartCase{"s", Outcome::Dialog},
-                      StartCase{"/p 1234", Outcome::Nothing}, StartCase{"/a", Outcome::Nothing}));
+                      StartCase{"/p 1234", Outcome::Nothing}, StartCase{"/a", Outcome::Nothing},
+                      StartCase{"/\xff", Outcome::Nothing},
+                      StartCase{"/\xe3\x81", Outcome::Nothing}));
 
 TEST(Start, TheDisplayCoversTheScreenAtItsOwnResolution) {
   App app("/s", {.width_px = 1280, .height_px = 1024, .dpi_x = 120, .dpi_y = 120});
