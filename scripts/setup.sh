@@ -5,10 +5,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libgtk-3-dev libglib2.0-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev
-  libx11-dev libxtst-dev libxfixes-dev
+  libx11-dev libxtst-dev libxfixes-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core
-  xvfb openbox xdotool x11-utils x11-apps imagemagick
+  xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils imagemagick
   dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 

@@ -16,6 +16,7 @@ namespace toolkit {
 
 class Canvas;
 
+// The primary monitor (or the whole screen where there are no monitors).
 struct ScreenMetrics {
   int width_px = 1920;
   int height_px = 1080;
@@ -43,13 +44,19 @@ class WindowHost {
   virtual void mouse_move(int buttons, int shift, double x, double y) = 0;
   // The user asked to close the window (its close box).
   virtual void close_requested() = 0;
+  // Input on the windows that black out the other monitors for a full-screen
+  // window: the window's own, never a control's, wherever the pointer is.
+  // (x, y) is relative to the client area's origin, so lies outside it.
+  virtual void window_key_down(int key_code, int shift) { key_down(key_code, shift); }
+  virtual void window_mouse_move(int /*buttons*/, int /*shift*/, double /*x*/, double /*y*/) {}
 };
 
 // A native top-level window owned by a form.
 class NativeWindow {
  public:
   virtual ~NativeWindow() = default;
-  // Placed and sized exactly by this rectangle, in screen pixels.
+  // Placed and sized exactly by this rectangle, in screen pixels relative to
+  // the primary monitor (the one that Backend::screen() describes).
   virtual void set_geometry(const PixelRect& rect) = 0;
   virtual void set_title(const std::string& title) = 0;
   virtual void set_visible(bool visible) = 0;

@@ -364,6 +364,18 @@ void Form::mouse_move(int buttons, int shift, double x, double y) {
   });
 }
 
+void Form::window_key_down(int key_code, int shift) {
+  runtime_.dispatch([&] { Form_KeyDown(key_code, shift); });
+}
+
+void Form::window_mouse_move(int buttons, int shift, double x, double y) {
+  runtime_.dispatch([&] {
+    const Screen& screen = runtime_.screen();
+    Form_MouseMove(buttons & 7, shift, static_cast<float>(x * screen.TwipsPerPixelX()),
+                   static_cast<float>(y * screen.TwipsPerPixelY()));
+  });
+}
+
 void Form::close_requested() {
   runtime_.dispatch([&] { Form_Unload(); });
 }

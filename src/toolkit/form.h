@@ -117,6 +117,8 @@ class Form : public WindowHost {
   void mouse_up(int button, int shift, double x, double y) override;
   void mouse_move(int buttons, int shift, double x, double y) override;
   void close_requested() override;
+  void window_key_down(int key_code, int shift) override;
+  void window_mouse_move(int buttons, int shift, double x, double y) override;
 
   void load();
   // Return presses the focused or the default button, Escape the cancel one.

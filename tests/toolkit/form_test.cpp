@@ -101,6 +101,22 @@ TEST_F(FormTest, InputGoesToTheControlUnderThePointerOrWithTheFocus) {
                                                    "form key 65", "box key 66"}));
 }
 
+// What the covers of other monitors hand on is the window's own, wherever the
+// pointer is and whichever control has the focus.
+TEST_F(FormTest, WindowLevelInputSkipsTheControls) {
+  form.Show();
+  form.box.SetFocus();
+  WindowHost& host = backend.windows()[0]->host;
+  host.window_key_down(67, 0);
+  host.window_mouse_move(1, 0, 20, 20);        // where the box lies on the form
+  host.window_mouse_move(2 | 4, 0, -100, 10);  // left of the window, two buttons
+  // Only the three buttons of the handlers.
+  host.window_mouse_move(8 | 2, 0, -100, 10);
+  EXPECT_EQ(form.events,
+            (std::vector<std::string>{"load", "form key 67", "form move 1 300,300",
+                                      "form move 6 -1500,150", "form move 2 -1500,150"}));
+}
+
 TEST_F(FormTest, AClickNeedsPressAndReleaseOnTheSameControl) {
   form.Show();
   HeadlessWindow& w = *backend.windows()[0];

@@ -10,6 +10,7 @@
 #include "toolkit/gtk/gtk_native_window.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/message_dialog.h"
+#include "toolkit/gtk/monitor_watch.h"
 #include "toolkit/gtk/theme_colors.h"
 #include "toolkit/gtk/timer_queue.h"
 #include "toolkit/gtk/x_error_trap.h"
@@ -24,7 +25,10 @@ constexpr double kDefaultDpi = 96.0;
 
 class GtkBackend : public Backend {
  public:
-  GtkBackend() : loop_(std::make_shared<gtk::LoopState>()) {
+  GtkBackend()
+      : loop_(std::make_shared<gtk::LoopState>()),
+        monitors_(std::make_shared<gtk::MonitorWatch>()),
+        monitors_changed_(monitors_->subscribe([this] { metrics_.reset(); })) {
     // Every geometry conversion asks for the metrics: read them once, again
     // only when the screen says they changed.
     GdkScreen* screen = gdk_screen_get_default();
@@ -47,10 +51,10 @@ class GtkBackend : public Backend {
   ScreenMetrics screen() const override {
     if (metrics_) return *metrics_;
     GdkScreen* screen = gdk_screen_get_default();
-    Screen* xscreen = gdk_x11_screen_get_xscreen(screen);
     ScreenMetrics m;
-    m.width_px = WidthOfScreen(xscreen);
-    m.height_px = HeightOfScreen(xscreen);
+    const PixelRect& primary = monitors_->layout().primary;
+    m.width_px = primary.width;
+    m.height_px = primary.height;
     const double dpi = gdk_screen_get_resolution(screen);
     m.dpi_x = m.dpi_y = dpi > 0 ? dpi : kDefaultDpi;
     metrics_ = m;
@@ -91,7 +95,7 @@ class GtkBackend : public Backend {
   void cancel_timer(TimerId id) override { timers_.cancel(id); }
 
   std::unique_ptr<NativeWindow> create_window(WindowHost& host, WindowStyle style) override {
-    return std::make_unique<gtk::GtkNativeWindow>(host, style, loop_);
+    return std::make_unique<gtk::GtkNativeWindow>(host, style, loop_, monitors_);
   }
 
   void message_box(const std::string& text, const std::string& title) override {
@@ -115,6 +119,8 @@ class GtkBackend : public Backend {
 
  private:
   std::shared_ptr<gtk::LoopState> loop_;
+  std::shared_ptr<gtk::MonitorWatch> monitors_;
+  gtk::MonitorWatch::Subscription monitors_changed_;
   static void Forget(GtkBackend* self) { self->metrics_.reset(); }
   static void ForgetColors(GtkBackend* self) { self->theme_colors_.clear(); }
 

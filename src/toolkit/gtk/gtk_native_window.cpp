@@ -20,6 +20,7 @@
 #include "toolkit/gtk/list_box_control.h"
 #include "toolkit/gtk/option_button_control.h"
 #include "toolkit/gtk/scroll_bar_control.h"
+#include "toolkit/gtk/stay_on_top.h"
 #include "toolkit/gtk/text_box_control.h"
 #include "toolkit/gtk/window_focus.h"
 #include "toolkit/gtk/x_canvas.h"
@@ -58,8 +59,14 @@ int DialogKey(guint keyval) {
 }  // namespace
 
 GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
-                                 std::shared_ptr<const LoopState> loop)
-    : host_(host), loop_(std::move(loop)), pending_(cairo_region_create()) {
+                                 std::shared_ptr<const LoopState> loop,
+                                 std::shared_ptr<MonitorWatch> monitors)
+    : host_(host),
+      style_(style),
+      loop_(std::move(loop)),
+      monitors_(std::move(monitors)),
+      pending_(cairo_region_create()) {
+  monitors_changed_ = monitors_->subscribe([this] { monitors_changed(); });
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   area_ = gtk_drawing_area_new();
   if (style == WindowStyle::FixedDialog) {
@@ -116,6 +123,8 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
 }
 
 GtkNativeWindow::~GtkNativeWindow() {
+  covers_.clear();
+  monitors_changed_.reset();
   if (visibility_idle_ != 0) g_source_remove(visibility_idle_);
   if (paint_idle_ != 0) g_source_remove(paint_idle_);
   x_canvas_.reset();  // its pixmaps and GCs go before the window
@@ -129,12 +138,44 @@ GtkNativeWindow::~GtkNativeWindow() {
 
 void GtkNativeWindow::set_geometry(const PixelRect& rect) {
   geometry_ = rect;
+  full_screen_ = style_ == WindowStyle::Borderless && CoversPrimary(rect, monitors_->layout());
   apply_geometry();
+}
+
+PixelRect GtkNativeWindow::placed() const {
+  return PlaceOnScreen(geometry_.value_or(PixelRect{}), full_screen_, monitors_->layout());
+}
+
+void GtkNativeWindow::monitors_changed() {
+  apply_geometry();
+  sync_covers();
+}
+
+void GtkNativeWindow::sync_covers() {
+  const bool wanted = style_ == WindowStyle::Borderless && topmost_ && wants_visible_ && live();
+  const std::vector<PixelRect>& rects =
+      wanted ? monitors_->layout().covers : std::vector<PixelRect>{};
+  if (covers_.size() != rects.size()) {
+    covers_.clear();
+    for (const PixelRect& r : rects) {
+      CoverInput input{[this](int key, int shift) {
+                         if (live()) host_.window_key_down(key, shift);
+                       },
+                       [this](int buttons, int shift, double root_x, double root_y) {
+                         const PixelRect at = placed();
+                         if (live())
+                           host_.window_mouse_move(buttons, shift, root_x - at.x, root_y - at.y);
+                       }};
+      covers_.push_back(std::make_unique<CoverWindow>(r, cursor_.get(), std::move(input), loop_));
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < rects.size(); ++i) covers_[i]->move(rects[i]);
 }
 
 void GtkNativeWindow::apply_geometry() {
   if (!geometry_) return;
-  const PixelRect& r = *geometry_;
+  const PixelRect r = placed();
   const int width = r.width > 0 ? r.width : 1;
   const int height = r.height > 0 ? r.height : 1;
   // A non-resizable GtkWindow takes the size its child asks for.
@@ -163,7 +204,9 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
   if (w->wants_visible_) {
     w->focus_after_hide_.reset();
     gtk_widget_show(w->window_);
+    w->sync_covers();
   } else {
+    w->sync_covers();
     gtk_widget_hide(w->window_);
     const GObjectPtr<GtkWidget> owner = w->focus_after_hide_.lock();
     w->focus_after_hide_.reset();
@@ -174,19 +217,12 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
 
 void GtkNativeWindow::set_topmost() {
   topmost_ = true;
-  gtk_window_set_keep_above(GTK_WINDOW(window_), TRUE);
-  apply_topmost();
+  StayOnTop(window_);
+  sync_covers();
 }
 
 void GtkNativeWindow::apply_topmost() {
-  if (!topmost_ || !gtk_widget_get_realized(window_)) return;
-  if (window_manager_running()) return;  // GTK asked it for _NET_WM_STATE_ABOVE
-  GdkWindow* gdk_window = gtk_widget_get_window(window_);
-  GdkDisplay* display = gdk_window_get_display(gdk_window);
-  XErrorTrap trap(display);
-  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
-  AddNetWmState(xdisplay, GDK_WINDOW_XID(gdk_window), "_NET_WM_STATE_ABOVE");
-  if (mapped()) XRaiseWindow(xdisplay, GDK_WINDOW_XID(gdk_window));
+  if (topmost_ && gtk_widget_get_realized(window_)) RaiseToTop(window_);
 }
 
 void GtkNativeWindow::set_cursor(const CursorImage* cursor) {
@@ -200,6 +236,7 @@ void GtkNativeWindow::apply_cursor() {
   gdk_window_set_cursor(gtk_widget_get_window(window_), cursor_.get());
   if (gtk_widget_get_realized(area_))
     gdk_window_set_cursor(gtk_widget_get_window(area_), cursor_.get());
+  for (const auto& cover : covers_) cover->set_cursor(cursor_.get());
 }
 
 void GtkNativeWindow::grab_focus() {

@@ -5,11 +5,14 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/gtk/cover_window.h"
 #include "toolkit/gtk/dialog_style.h"
 #include "toolkit/gtk/gobject_ptr.h"
 #include "toolkit/gtk/loop_state.h"
+#include "toolkit/gtk/monitor_watch.h"
 #include "toolkit/gtk/option_group.h"
 #include "toolkit/gtk/x_canvas.h"
 
@@ -25,9 +28,14 @@ class WindowError : public std::logic_error {
 // it and gets its input. A dialog window lays its controls' widgets over the
 // drawing area in a FixedLayout; the host then paints what lies under them
 // and gets the input that none of them takes.
+//
+// Geometry is relative to the primary monitor. A borderless window made
+// topmost is the full-screen display: while shown, a black cover over every
+// other monitor hands its input on to the host as the window's own.
 class GtkNativeWindow : public NativeWindow {
  public:
-  GtkNativeWindow(WindowHost& host, WindowStyle style, std::shared_ptr<const LoopState> loop);
+  GtkNativeWindow(WindowHost& host, WindowStyle style, std::shared_ptr<const LoopState> loop,
+                  std::shared_ptr<MonitorWatch> monitors);
   GtkNativeWindow(const GtkNativeWindow&) = delete;
   GtkNativeWindow& operator=(const GtkNativeWindow&) = delete;
   ~GtkNativeWindow() override;
@@ -81,8 +89,14 @@ class GtkNativeWindow : public NativeWindow {
   void apply_topmost();
   void apply_focus();
   void apply_geometry();
+  // Where the window stands now, in root coordinates.
+  PixelRect placed() const;
+  // The covers that the window should have now: made, moved or dropped.
+  void sync_covers();
+  void monitors_changed();
 
   WindowHost& host_;
+  WindowStyle style_;
   std::shared_ptr<const LoopState> loop_;
   GtkWidget* window_ = nullptr;  // owned: destroyed with this
   GtkWidget* area_ = nullptr;    // owned by window_
@@ -92,6 +106,11 @@ class GtkNativeWindow : public NativeWindow {
   std::map<GtkWidget*, std::shared_ptr<OptionGroup>> option_groups_;
   GObjectPtr<GdkCursor> cursor_;
   std::optional<PixelRect> geometry_;
+  // Asked to cover the whole primary monitor: it follows the monitor.
+  bool full_screen_ = false;
+  std::shared_ptr<MonitorWatch> monitors_;
+  MonitorWatch::Subscription monitors_changed_;
+  std::vector<std::unique_ptr<CoverWindow>> covers_;
   bool topmost_ = false;
   bool wants_focus_ = false;
   bool wants_visible_ = false;
