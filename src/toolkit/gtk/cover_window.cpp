@@ -9,17 +9,13 @@ CoverWindow::CoverWindow(const PixelRect& rect, GdkCursor* cursor, CoverInput in
                          std::shared_ptr<const LoopState> loop)
     : rect_(rect), input_(std::move(input)), loop_(std::move(loop)) {
   if (cursor) cursor_.reset(GDK_CURSOR(g_object_ref(cursor)));
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  // Override-redirect: a window manager keeps the windows it manages under
+  // its own, so only a cover of our own stacking can come back above the
+  // popups of other programs. The display keeps the keyboard focus.
+  window_ = gtk_window_new(GTK_WINDOW_POPUP);
   GtkWindow* w = GTK_WINDOW(window_);
-  gtk_window_set_title(w, "");
-  gtk_window_set_decorated(w, FALSE);
   gtk_window_set_resizable(w, FALSE);
-  gtk_window_set_skip_taskbar_hint(w, TRUE);
-  gtk_window_set_skip_pager_hint(w, TRUE);
-  // The display keeps the focus; a click here may still take it.
-  gtk_window_set_focus_on_map(w, FALSE);
   gtk_window_set_position(w, GTK_WIN_POS_NONE);
-  gtk_window_set_gravity(w, GDK_GRAVITY_STATIC);
   gtk_widget_set_app_paintable(window_, TRUE);
   gtk_widget_add_events(window_, GDK_KEY_PRESS_MASK | GDK_BUTTON_PRESS_MASK |
                                      GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
@@ -28,8 +24,6 @@ CoverWindow::CoverWindow(const PixelRect& rect, GdkCursor* cursor, CoverInput in
   g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
   g_signal_connect(window_, "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(OnMapEvent), this);
-  // Closing it is no way out of the saver.
-  g_signal_connect(window_, "delete-event", G_CALLBACK(gtk_true), nullptr);
   apply_geometry();
   gtk_widget_realize(window_);
   apply_cursor();

@@ -19,7 +19,7 @@ struct CoverInput {
 
 // A plain black borderless window over a monitor that the full-screen
 // display does not cover, kept on top, shown from construction until
-// destruction.
+// destruction. Keys reach it only when it is given the focus.
 class CoverWindow {
  public:
   CoverWindow(const PixelRect& rect, GdkCursor* cursor, CoverInput input,

@@ -18,14 +18,14 @@ struct XFreeDeleter {
 
 }  // namespace
 
-void XMonitors::add(const std::string& name, const Rect& rect, bool primary) {
+void XMonitors::add(const std::string& name, const Rect& rect, bool primary, bool takes_outputs) {
   Display* d = x_.get();
   int event_base = 0, error_base = 0, major = 0, minor = 0;
   if (!XRRQueryExtension(d, &event_base, &error_base) || !XRRQueryVersion(d, &major, &minor) ||
       (major == 1 && minor < 5))
     throw HarnessError("the X server has no RandR 1.5 monitors");
   std::unique_ptr<XRRScreenResources, decltype(&XRRFreeScreenResources)> resources(
-      outputs_taken_ ? nullptr : XRRGetScreenResources(d, x_.root()), &XRRFreeScreenResources);
+      takes_outputs ? XRRGetScreenResources(d, x_.root()) : nullptr, &XRRFreeScreenResources);
   const int outputs = resources ? resources->noutput : 0;
   std::unique_ptr<XRRMonitorInfo, XFreeDeleter> monitor(XRRAllocateMonitor(d, outputs));
   monitor->name = x_.atom(name.c_str());
@@ -40,7 +40,6 @@ void XMonitors::add(const std::string& name, const Rect& rect, bool primary) {
   for (int i = 0; i < outputs; ++i) monitor->outputs[i] = resources->outputs[i];
   XRRSetMonitor(d, x_.root(), monitor.get());
   x_.sync();
-  outputs_taken_ = true;
 }
 
 void XMonitors::remove(const std::string& name) {

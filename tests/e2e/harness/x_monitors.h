@@ -13,16 +13,15 @@ class XMonitors {
  public:
   explicit XMonitors(const std::string& display_name) : x_(display_name) {}
 
-  // The first monitor added takes the screen's outputs, so that the monitor
-  // RandR made of them goes away.
-  void add(const std::string& name, const Rect& rect, bool primary);
+  // A monitor that takes the screen's outputs replaces the one RandR made of
+  // them, which comes back when that monitor is removed.
+  void add(const std::string& name, const Rect& rect, bool primary, bool takes_outputs = false);
   void remove(const std::string& name);
   // The monitors now, as "name WxH+X+Y[*]" separated by spaces, for messages.
   std::string describe();
 
  private:
   XConnection x_;
-  bool outputs_taken_ = false;
 };
 
 }  // namespace e2e
