@@ -43,7 +43,7 @@ bool AllBlack(const RgbImage& shot) {
                      [](const Rgb& p) { return p == Rgb{}; });
 }
 
-// The corners of a monitor: the desktop (Xvfb's grey weave) shows there
+// The corners of a monitor: the desktop (painted white here) shows there
 // unless a window of the saver covers them; the saying never reaches them.
 bool CornersBlack(XObserver& observer, const Rect& m) {
   constexpr int kSide = 200;
@@ -81,12 +81,17 @@ class MonitorsSaverTest : public ::testing::Test {
     monitors_.add("L", kLeft, false, outputs_on_left);
     monitors_.add("R", kRight, true, !outputs_on_left);
     store::WriteWordList(t_.program_folder() / "Sorazumi", {"石の上にも→三年"});
+    // Xvfb's desktop is black, like the saver: make it show.
+    Display* d = t_.observer().display();
+    XSetWindowBackground(d, DefaultRootWindow(d), WhitePixel(d, DefaultScreen(d)));
+    XClearWindow(d, DefaultRootWindow(d));
+    t_.observer().connection().sync();
   }
 
   // Starts the saver and waits until the other monitor is covered black and
   // the first saying is fading in.
   std::unique_ptr<Program> start_saver() {
-    EXPECT_FALSE(CornersBlack(t_.observer(), kLeft)) << "the desktop must show unless covered";
+    EXPECT_FALSE(CornersBlack(t_.observer(), kLeft)) << "the desktop shows until covered";
     auto saver = t_.start({"/s"});
     EXPECT_TRUE(t_.observer().wait_viewable(kDisplayTitle, seconds(10)))
         << t_.mapped_titles() << "\n"
