@@ -196,6 +196,9 @@ TEST_P(MonitorRemovedTest, EndsNothingAndLeavesNoMonitorShowingTheDesktop) {
       WaitUntil([&] { return CornersBlack(t_.observer(), c.left); }, seconds(5), milliseconds(50)))
       << monitors_.describe() << "\n"
       << t_.observer().describe();
+  // The saying now stands on the monitor that is left.
+  EXPECT_TRUE(WaitUntil([&] { return InkOf(t_.observer().screenshot(c.left)).width > 0; },
+                        seconds(5), milliseconds(100)));
   SaveArtifact(t_.observer().screenshot(), std::string("monitors_removed_") + c.name);
   EXPECT_TRUE(saver->running()) << saver->output();
   // Still the saver: a key ends it.
