@@ -24,8 +24,6 @@
 #include "toolkit/gtk/text_box_control.h"
 #include "toolkit/gtk/window_focus.h"
 #include "toolkit/gtk/x_canvas.h"
-#include "toolkit/gtk/x_error_trap.h"
-#include "toolkit/gtk/x_window_manager.h"
 
 namespace toolkit::gtk {
 
