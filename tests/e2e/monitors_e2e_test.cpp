@@ -117,7 +117,17 @@ class MonitorsLayoutTest : public MonitorsSaverTest, public ::testing::WithParam
 
 TEST_P(MonitorsLayoutTest, TheSayingStandsOnThePrimaryAndTheOtherMonitorIsBlack) {
   auto saver = start_saver();
-  const RgbImage shot = t_.observer().screenshot();
+  // Bright enough that the faint edges of the strokes count too.
+  RgbImage shot;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        shot = t_.observer().screenshot();
+        return std::any_of(shot.pixels.begin(), shot.pixels.end(), [](const Rgb& p) {
+          return std::max({p.r, p.g, p.b}) > 96;
+        });
+      },
+      seconds(15), milliseconds(200)))
+      << saver->output();
   SaveArtifact(shot, std::string("monitors_saying_") + (GetParam() ? "wm" : "bare"));
   const Rect ink = InkOf(shot);
   ASSERT_GT(ink.width, 0);
