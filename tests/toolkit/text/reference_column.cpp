@@ -7,21 +7,20 @@
 #include <cmath>
 
 #include "ink.h"
-#include "toolkit/text/handles.h"
 
 namespace toolkit::text::testing {
 namespace {
 
 constexpr double kUnit = 64.0;  // HarfBuzz positions in 1/64 pixel
 
-std::string FontFile(std::string_view family) {
+std::string FontFile(FcConfig* config, std::string_view family) {
   FcPatternPtr pattern(FcPatternCreate());
   FcPatternAddString(pattern.get(), FC_FAMILY,
                      reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  FcPatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+  FcPatternPtr match(FcFontMatch(config, pattern.get(), &result));
   FcChar8* family_found = nullptr;
   FcChar8* file = nullptr;
   if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family_found) != FcResultMatch ||
@@ -36,8 +35,8 @@ std::string FontFile(std::string_view family) {
 // One face at one size, for HarfBuzz and for Cairo, rendered as the engine
 // renders (antialiased, unhinted) so that only placement can differ.
 struct ReferenceFace {
-  ReferenceFace(std::string_view family, double pixel_size) {
-    const std::string file = FontFile(family);
+  ReferenceFace(FcConfig* config, std::string_view family, double pixel_size) {
+    const std::string file = FontFile(config, family);
     if (file.empty()) return;
     HbBlobPtr blob(hb_blob_create_from_file_or_fail(file.c_str()));
     if (!blob) return;
@@ -113,10 +112,13 @@ void Draw(Image& image, const ReferenceFace& face, const std::vector<cairo_glyph
 
 }  // namespace
 
-ReferenceColumn RenderUprightColumn(std::string_view family, double pixel_size,
-                                    std::u32string_view text, int column_width, int height) {
+ReferenceColumns::ReferenceColumns() : config_(FcInitLoadConfigAndFonts()) {}
+
+ReferenceColumn ReferenceColumns::Upright(std::string_view family, double pixel_size,
+                                          std::u32string_view text, int column_width,
+                                          int height) const {
   ReferenceColumn column{Image(column_width, height, 0xFFFFFF), {}};
-  const ReferenceFace face(family, pixel_size);
+  const ReferenceFace face(config_.get(), family, pixel_size);
   if (!face.ok()) {
     ADD_FAILURE() << "cannot load " << family;
     return column;
@@ -143,11 +145,12 @@ ReferenceColumn RenderUprightColumn(std::string_view family, double pixel_size,
   return column;
 }
 
-ReferenceColumn RenderSidewaysColumn(std::string_view family, double pixel_size,
-                                     std::u32string_view text, int column_width, int height) {
+ReferenceColumn ReferenceColumns::Sideways(std::string_view family, double pixel_size,
+                                           std::u32string_view text, int column_width,
+                                           int height) const {
   Image line(height, column_width, 0xFFFFFF);
   ReferenceColumn column{Image(column_width, height, 0xFFFFFF), {}};
-  const ReferenceFace face(family, pixel_size);
+  const ReferenceFace face(config_.get(), family, pixel_size);
   if (!face.ok()) {
     ADD_FAILURE() << "cannot load " << family;
     return column;

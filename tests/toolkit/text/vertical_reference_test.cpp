@@ -21,9 +21,8 @@ using text::testing::Ink;
 using text::testing::kDpi;
 using text::testing::MakeFont;
 using text::testing::ReferenceColumn;
+using text::testing::ReferenceColumns;
 using text::testing::RenderBlock;
-using text::testing::RenderSidewaysColumn;
-using text::testing::RenderUprightColumn;
 using text::testing::SaveArtifact;
 using text::testing::TurnClockwise;
 
@@ -88,6 +87,7 @@ class VerticalReferenceTest : public ::testing::TestWithParam<Face> {
   }
 
   TextEngine engine_;
+  ReferenceColumns references_;
 };
 
 // Punctuation, dashes, brackets, small kana and long vowel marks: each stands
@@ -108,7 +108,7 @@ TEST_P(VerticalReferenceTest, PunctuationAndKanaTakeTheFacesVerticalForms) {
     const Image column = Column(group.text, std::string("forms_") + group.label);
     const std::u32string text = Decode(group.text);
     const ReferenceColumn reference =
-        RenderUprightColumn(GetParam().family, kPixels, text, column.width(), column.height());
+        references_.Upright(GetParam().family, kPixels, text, column.width(), column.height());
     SaveArtifact(reference.image, GetParam().label + "_reference_" + group.label);
     ExpectSameCells(column, reference, text);
   }
@@ -121,7 +121,7 @@ TEST_P(VerticalReferenceTest, SidewaysCharactersCentreTheirEmBox) {
     SCOPED_TRACE(text);
     const Image column = Column(text, std::string("sideways_") + text);
     const std::u32string characters = Decode(text);
-    const ReferenceColumn reference = RenderSidewaysColumn(GetParam().family, kPixels, characters,
+    const ReferenceColumn reference = references_.Sideways(GetParam().family, kPixels, characters,
                                                            column.width(), column.height());
     ExpectSameCells(column, reference, characters);
   }
