@@ -22,6 +22,8 @@ const std::string kThreeLines =
     "のみ見るものかは。雨に向ひて月を\r\n"
     "恋ひ、垂れこめて春の行方知らぬも";
 const std::string kOneLine = "一期一会（いちごいちえ）ー！";
+// Vertical forms of dashes and ellipses, and Latin lying on its side.
+const std::string kMixedLine = "「Typography」…―ぁゃ A1 ～";
 
 // Other sayings, more than the engine keeps laid out, so that each call shapes.
 const std::array<std::string, 12> kSayings = {
@@ -63,6 +65,11 @@ void BM_OneLine36ptVertical(benchmark::State& state) {
   MeasureAndPrint(state, MakeFont("@ＭＳ Ｐ明朝", 36), kOneLine);
 }
 BENCHMARK(BM_OneLine36ptVertical)->Unit(benchmark::kMillisecond);
+
+void BM_MixedLine36ptVertical(benchmark::State& state) {
+  MeasureAndPrint(state, MakeFont("@ＭＳ Ｐ明朝", 36), kMixedLine);
+}
+BENCHMARK(BM_MixedLine36ptVertical)->Unit(benchmark::kMillisecond);
 
 // A new saying on every call: nothing laid out is reused, faces and glyphs are.
 void BM_NewSaying72ptVertical(benchmark::State& state) {

@@ -100,9 +100,10 @@ FaceChoice FontSet::Choose(char32_t c) {
         choice.turned = true;
         break;
       case VerticalOrientation::kTransformedRotated:
-        choice.turned = choice.face->HasVerticalAlternate(c);
-        break;
       case VerticalOrientation::kRotated:
+        // Japanese vertical text stands a character upright wherever the face
+        // has a vertical form for it (… ― — ～), whatever its orientation class.
+        choice.turned = choice.face->HasVerticalAlternate(c);
         break;
     }
   }

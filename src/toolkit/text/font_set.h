@@ -10,7 +10,9 @@
 namespace toolkit::text {
 
 // The face a character is drawn with and, in a vertical-writing font, whether
-// it is set top to bottom (turned) or lies on its side along the line.
+// it is set top to bottom (turned, to stand upright in the column) or lies on
+// its side along the line. Upright: U and Tu characters, and R and Tr ones the
+// face has a vertical alternate for; the others lie on their side.
 struct FaceChoice {
   SizedFace* face = nullptr;
   bool turned = false;

@@ -82,6 +82,31 @@ double Baseline(const FontSet& fonts, double top) {
   return top + (fonts.line_height() - primary.ascent() - primary.descent()) / 2 + primary.ascent();
 }
 
+// Where the baseline of glyphs lying on their side in a vertical-writing font
+// lies: their face's em box centred on the line's centre line, as upright
+// glyphs are, but kept inside the line box as far as their ink allows, so that
+// a descender does not reach into the next column.
+double SidewaysBaseline(const SizedFace& face, const hb_glyph_info_t* info,
+                        const hb_glyph_position_t* pos, unsigned count, double top,
+                        int line_height) {
+  const double centred = top + line_height / 2.0 + face.em_box_centre();
+  double above = 0;  // ink reach from the baseline, in pixels
+  double below = 0;
+  const double reach = face.embolden_reach();
+  for (unsigned i = 0; i < count; ++i) {
+    hb_glyph_extents_t extents{};
+    if (!hb_font_get_glyph_extents(face.hb_font(), info[i].codepoint, &extents)) continue;
+    if (extents.width == 0 || extents.height == 0) continue;
+    const double raise = pos[i].y_offset / kUnit;
+    above = std::max(above, extents.y_bearing / kUnit + raise + reach);
+    below = std::max(below, -(extents.y_bearing + extents.height) / kUnit - raise + reach);
+  }
+  const double highest = top + above;                   // the ink touches the line's top
+  const double lowest = top + line_height - below;      // ... or its bottom
+  if (highest > lowest) return (highest + lowest) / 2;  // taller than the line: overhang evenly
+  return std::clamp(centred, highest, lowest);
+}
+
 struct LineResult {
   double advance = 0;  // pen position at the end of the line
   Span ink;
@@ -116,6 +141,10 @@ LineResult LayOutLine(FontSet& fonts, std::u32string_view line, double top, hb_b
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    const double run_baseline =
+        fonts.vertical() && !turned
+            ? SidewaysBaseline(face, info, pos, count, top, fonts.line_height())
+            : baseline;
     GlyphRun run{&face, turned, {}};
     run.glyphs.reserve(count);
     double across = 0;  // a turned run's pen across the line (x of the vertical layout)
@@ -131,7 +160,7 @@ LineResult LayOutLine(FontSet& fonts, std::u32string_view line, double top, hb_b
         across += pos[i].x_advance / kUnit;
       } else {
         x = std::round(pen + pos[i].x_offset / kUnit);
-        y = std::round(baseline - pos[i].y_offset / kUnit);
+        y = std::round(run_baseline - pos[i].y_offset / kUnit);
         pen += pos[i].x_advance / kUnit;
       }
       AddInk(face, info[i].codepoint, turned, x, result.ink);

@@ -43,7 +43,7 @@ struct Decorations {
 // at the block's left edge, moved right only as far as ink that overhangs to
 // the left needs. Horizontal faces shape left to right; vertical-writing faces
 // set turned items top to bottom, each turned a quarter turn counter-clockwise,
-// and centre the others on the line. `buffer` is scratch space.
+// and centre the em box of the others on the line. `buffer` is scratch space.
 Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations, hb_buffer_t* buffer);
 
 }  // namespace toolkit::text

@@ -59,6 +59,21 @@ SizedFace::SizedFace(hb_face_t* face, const FaceParams& params) : params_(params
   strikeout_offset_ = Metric(font_.get(), HB_OT_METRICS_TAG_STRIKEOUT_OFFSET, ascent_ / 3);
   strikeout_size_ = Metric(font_.get(), HB_OT_METRICS_TAG_STRIKEOUT_SIZE, underline_size_);
 
+  // The em box of Japanese text: the face's BASE table where it has one, else
+  // HarfBuzz's fallback. Ascent and descent often reach beyond it unevenly.
+  const hb_tag_t han = HB_TAG('h', 'a', 'n', 'i');
+  const hb_tag_t japanese = HB_TAG('J', 'A', 'N', ' ');
+  hb_position_t em_bottom = 0;
+  hb_position_t em_top = 0;
+  hb_ot_layout_get_baseline_with_fallback(font_.get(),
+                                          HB_OT_LAYOUT_BASELINE_TAG_IDEO_EMBOX_BOTTOM_OR_LEFT,
+                                          HB_DIRECTION_LTR, han, japanese, &em_bottom);
+  hb_ot_layout_get_baseline_with_fallback(font_.get(),
+                                          HB_OT_LAYOUT_BASELINE_TAG_IDEO_EMBOX_TOP_OR_RIGHT,
+                                          HB_DIRECTION_LTR, han, japanese, &em_top);
+  em_box_centre_ =
+      em_top > em_bottom ? (em_bottom + em_top) / 2.0 / kUnitsPerPixel : (ascent_ - descent_) / 2;
+
   // cairo-ft opens the file itself; the pattern pins the rendering options so
   // that nothing from the user's fontconfig set-up changes the ink.
   FcPatternPtr pattern(FcPatternCreate());

@@ -51,6 +51,9 @@ class SizedFace {
   double underline_size() const { return underline_size_; }
   double strikeout_offset() const { return strikeout_offset_; }
   double strikeout_size() const { return strikeout_size_; }
+  // Height above the baseline of the centre of the ideographic em box, in
+  // pixels: what a glyph lying on its side in vertical text is centred by.
+  double em_box_centre() const { return em_box_centre_; }
   // How far synthetic emboldening may push ink past the outline, in pixels.
   double embolden_reach() const { return params_.embolden ? params_.pixel_size / 32.0 : 0.0; }
   double slant() const { return params_.oblique ? kObliqueSlant : 0.0; }
@@ -79,6 +82,7 @@ class SizedFace {
   double underline_size_ = 0;
   double strikeout_offset_ = 0;
   double strikeout_size_ = 0;
+  double em_box_centre_ = 0;
 };
 
 // Faces shared by every font that uses them: font files are mapped once, each

@@ -148,8 +148,14 @@ INSTANTIATE_TEST_SUITE_P(
                       OrientationCase{"@IPAPMincho", U'ー', true},    // Tr, font has `vert`
                       OrientationCase{"@IPAPMincho", U'「', true},    // Tr, font has `vert`
                       OrientationCase{"@IPAPMincho", U'（', true},    // Tr, font has `vert`
+                      OrientationCase{"@IPAPMincho", U'～', true},    // Tr, font has `vert`
+                      OrientationCase{"@IPAPMincho", U'…', true},     // R, font has `vert`
+                      OrientationCase{"@IPAMincho", U'―', true},      // R, font has `vert`
+                      OrientationCase{"@IPAPGothic", U'—', true},     // R, font has `vert`
+                      OrientationCase{"@IPAPGothic", U'＜', true},    // R, font has `vert`
+                      OrientationCase{"@IPAMincho", U'＜', false},    // R, no vertical form here
                       OrientationCase{"@IPAPMincho", U'A', false},    // R
-                      OrientationCase{"@IPAPMincho", U'…', false},    // R
+                      OrientationCase{"@IPAPMincho", U'1', false},    // R, half-width digit
                       OrientationCase{"@IPAPMincho", U'ｱ', false},    // R, half-width
                       OrientationCase{"@IPAGothic", U'：', false},    // Tr, no vertical form here
                       OrientationCase{"IPAPMincho", U'あ', false}));  // not a vertical face

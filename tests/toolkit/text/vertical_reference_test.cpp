@@ -1,0 +1,136 @@
+// Vertical-writing faces against the face's own vertical setting: each
+// character's ink in the engine's column, turned as the program turns it, is
+// where HarfBuzz and Cairo put it when they set the face top to bottom.
+#include <gtest/gtest.h>
+#include <unicode/utf8.h>
+
+#include <cstdio>
+#include <string>
+
+#include "ink.h"
+#include "reference_column.h"
+#include "render.h"
+#include "toolkit/text_engine.h"
+
+namespace toolkit {
+namespace {
+
+using text::testing::Cell;
+using text::testing::FindInk;
+using text::testing::Ink;
+using text::testing::kDpi;
+using text::testing::MakeFont;
+using text::testing::ReferenceColumn;
+using text::testing::ReferenceColumns;
+using text::testing::RenderBlock;
+using text::testing::SaveArtifact;
+using text::testing::TurnClockwise;
+
+std::u32string Decode(std::string_view utf8) {
+  std::u32string out;
+  const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto length = static_cast<int32_t>(utf8.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 c = 0;
+    U8_NEXT(s, i, length, c);
+    out.push_back(static_cast<char32_t>(c));
+  }
+  return out;
+}
+
+std::string Name(char32_t c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+  return name;
+}
+
+struct Face {
+  std::string label;
+  std::string family;  // as fontconfig knows it; the engine is given "@" + family
+};
+
+class VerticalReferenceTest : public ::testing::TestWithParam<Face> {
+ protected:
+  static constexpr float kPoints = 36;  // 48 pixels an em
+  static constexpr double kPixels = kPoints * kDpi / 72;
+
+  Font VerticalFont() const { return MakeFont("@" + GetParam().family, kPoints); }
+
+  Image Column(std::string_view text, std::string_view artifact) {
+    Image column = TurnClockwise(RenderBlock(engine_, VerticalFont(), text));
+    SaveArtifact(column, GetParam().label + "_" + std::string(artifact));
+    return column;
+  }
+
+  // Cell by cell, the engine's ink has the reference's place and amount. Up
+  // to a pixel apart: glyphs stand on whole pixels, and a column of odd width
+  // has its centre line between two, which either may round to.
+  static void ExpectSameCells(const Image& column, const ReferenceColumn& reference,
+                              std::u32string_view text) {
+    ASSERT_EQ(reference.cells.size(), text.size());
+    const int width = column.width();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const Cell& cell = reference.cells[i];
+      const Ink want = FindInk(reference.image, 0, cell.top, width, cell.bottom);
+      const Ink got = FindInk(column, 0, cell.top, width, cell.bottom);
+      const std::string name = Name(text[i]);
+      ASSERT_FALSE(want.empty()) << name;
+      ASSERT_FALSE(got.empty()) << name << " has no ink in its cell";
+      EXPECT_NEAR(got.left, want.left, 1) << name;
+      EXPECT_NEAR(got.right, want.right, 1) << name;
+      EXPECT_NEAR(got.top, want.top, 1) << name;
+      EXPECT_NEAR(got.bottom, want.bottom, 1) << name;
+      EXPECT_NEAR(got.cx, want.cx, 1.05) << name;
+      EXPECT_NEAR(got.cy, want.cy, 1.05) << name;
+      EXPECT_NEAR(got.mass, want.mass, want.mass * 0.05) << name;
+    }
+  }
+
+  TextEngine engine_;
+  ReferenceColumns references_;
+};
+
+// Punctuation, dashes, brackets, small kana and long vowel marks: each stands
+// upright in the face's vertical form, as the face sets it top to bottom.
+TEST_P(VerticalReferenceTest, PunctuationAndKanaTakeTheFacesVerticalForms) {
+  const struct {
+    const char* label;
+    const char* text;
+  } groups[] = {
+      {"punctuation", "、。，．！？"},
+      {"dashes", "―—‐…‥～〜"},
+      {"brackets", "「」『』（）【】〈〉《》［］｛｝〔〕"},
+      {"small_kana", "ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"},
+      {"long_vowel", "ーー"},
+  };
+  for (const auto& group : groups) {
+    SCOPED_TRACE(group.label);
+    const Image column = Column(group.text, std::string("forms_") + group.label);
+    const std::u32string text = Decode(group.text);
+    const ReferenceColumn reference =
+        references_.Upright(GetParam().family, kPixels, text, column.width(), column.height());
+    SaveArtifact(reference.image, GetParam().label + "_reference_" + group.label);
+    ExpectSameCells(column, reference, text);
+  }
+}
+
+// What has no vertical form lies on its side reading down, its em box (not
+// its ascent and descent) centred on the column like the upright characters'.
+TEST_P(VerticalReferenceTest, SidewaysCharactersCentreTheirEmBox) {
+  for (const char* text : {"AHx", "1234", "ｱｲｳｰ"}) {
+    SCOPED_TRACE(text);
+    const Image column = Column(text, std::string("sideways_") + text);
+    const std::u32string characters = Decode(text);
+    const ReferenceColumn reference = references_.Sideways(GetParam().family, kPixels, characters,
+                                                           column.width(), column.height());
+    ExpectSameCells(column, reference, characters);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, VerticalReferenceTest,
+                         ::testing::Values(Face{"FixedPitchMincho", "IPAMincho"},
+                                           Face{"ProportionalGothic", "IPAPGothic"}),
+                         [](const auto& info) { return info.param.label; });
+
+}  // namespace
+}  // namespace toolkit
