@@ -41,8 +41,7 @@ void GiveTo(const fs::path& path, uid_t uid) {
 
 }  // namespace
 
-XScreenSaverDaemon::XScreenSaverDaemon(const XServer& server, const std::string& program,
-                                       const fs::path& path)
+XScreenSaverDaemon::XScreenSaverDaemon(const XServer& server, const std::string& program)
     : home_(dir_.path() / "home"), drop_root_(geteuid() == 0) {
   fs::permissions(dir_.path(),
                   fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -56,7 +55,8 @@ XScreenSaverDaemon::XScreenSaverDaemon(const XServer& server, const std::string&
   for (const char* name : {"LANG", "LC_ALL", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* v = std::getenv(name)) env_[name] = v;
   if (!env_.count("LANG") && !env_.count("LC_ALL")) env_["LANG"] = "C.UTF-8";
-  env_["PATH"] = path.string() + ":/usr/local/bin:/usr/bin:/bin";
+  // The system's folders only: the saver's line names it by its full path.
+  env_["PATH"] = "/usr/local/bin:/usr/bin:/bin";
   env_["HOME"] = home_.string();
   env_["XDG_RUNTIME_DIR"] = (home_ / "runtime").string();
   env_["DISPLAY"] = server.display_name();

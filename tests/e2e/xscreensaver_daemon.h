@@ -19,10 +19,9 @@ class XServer;
 // idle timeout. It runs no saver for root, so under root it runs as nobody.
 class XScreenSaverDaemon {
  public:
-  // `program` is the command line of the one saver; `path` goes before the
-  // system's folders in its PATH. Waits until the daemon answers commands.
-  XScreenSaverDaemon(const XServer& server, const std::string& program,
-                     const std::filesystem::path& path);
+  // `program` is the command line of the one saver. Waits until the daemon
+  // answers commands.
+  XScreenSaverDaemon(const XServer& server, const std::string& program);
   XScreenSaverDaemon(const XScreenSaverDaemon&) = delete;
   XScreenSaverDaemon& operator=(const XScreenSaverDaemon&) = delete;
 

@@ -46,8 +46,8 @@ class XScreenSaverTest : public ::testing::Test {
 };
 
 TEST_F(XScreenSaverTest, ActivateFadesTheSayingInAndDeactivateEndsTheSaverWithinASecond) {
-  // The line the README gives, the installed bin folder on PATH.
-  XScreenSaverDaemon daemon(server_, "sorazumi -root", installed_.prefix() / "bin");
+  // The line the README gives: the installed link by its full path.
+  XScreenSaverDaemon daemon(server_, installed_.link().string() + " -root");
   EXPECT_TRUE(ProcessesRunning(program_).empty()) << "no saver before the screen blanks";
 
   daemon.command("-activate");
