@@ -1,9 +1,48 @@
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "startup/host_start.h"
 #include "startup/module1.h"
 #include "store/settings_store.h"
 #include "toolkit/gtk/gtk_backend.h"
+#include "toolkit/gtk/host_backend.h"
 #include "toolkit/runtime.h"
 
+namespace {
+
+// The saver inside a screen-saver host's window, until the host ends it.
+int RunInHostWindow(int argc, char** argv, const sorazumi::HostTarget& target) {
+  std::unique_ptr<toolkit::HostBackend> backend;
+  try {
+    backend = toolkit::MakeHostBackend(argc, argv, target.window);
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "sorazumi: %s\n", e.what());
+    return 1;
+  }
+  toolkit::Runtime runtime(*backend, toolkit::Runtime::ExecutableFolder());
+  store::SettingsStore settings(store::SettingsStore::DefaultRoot());
+  sorazumi::Module1 module1(runtime, settings, sorazumi::ArgumentText(argc, argv));
+  backend->on_end_request([&] { runtime.RequestEnd(); });
+  backend->on_resized([&] { runtime.dispatch([&] { module1.HostResized(); }); });
+  return runtime.start([&] { module1.HostMain(); });
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  std::optional<sorazumi::HostTarget> host;
+  try {
+    host = sorazumi::HostStartOf(std::vector<std::string>(argv + 1, argv + argc),
+                                 std::getenv("XSCREENSAVER_WINDOW"));
+  } catch (const sorazumi::HostStartError& e) {
+    std::fprintf(stderr, "sorazumi: %s\n", e.what());
+    return 1;
+  }
+  if (host) return RunInHostWindow(argc, argv, *host);
+
   const std::string arguments = sorazumi::ArgumentText(argc, argv);
   auto backend = toolkit::MakeGtkBackend(argc, argv);
   toolkit::Runtime runtime(*backend, toolkit::Runtime::ExecutableFolder());

@@ -41,11 +41,7 @@ void Module1::Main() {
   const bool dialog_open = runtime_.FindWindow(kDialogTitle);
   if (display_open || dialog_open) runtime_.End();
 
-  Provider_Val = GetSetting("provider", "1");
-  Appear_Val = GetSetting("appear", "1");
-  Conti_Val = GetSetting("conti", "1");
-  Timing_Val = GetSetting("timing", "1");
-  Super_Val = GetSetting("super", "1");
+  read_run_wide_values();
 
   Switch_Char = SwitchLetter(argument_text_);
   if (Switch_Char == "P") {
@@ -57,6 +53,36 @@ void Module1::Main() {
     display_sequence();
   }
   // Any other letter shows nothing, and with no window the program ends.
+}
+
+void Module1::read_run_wide_values() {
+  Provider_Val = GetSetting("provider", "1");
+  Appear_Val = GetSetting("appear", "1");
+  Conti_Val = GetSetting("conti", "1");
+  Timing_Val = GetSetting("timing", "1");
+  Super_Val = GetSetting("super", "1");
+}
+
+void Module1::HostMain() {
+  // The host runs one saver for each screen and a preview beside them: the
+  // guard would turn all but the first away.
+  read_run_wide_values();
+  MainForm& form = mainform();
+  const toolkit::Screen& screen = runtime_.screen();
+  form.Left(0);  // the first touch loads it
+  form.Top(0);
+  form.Width(screen.Width());
+  form.Height(screen.Height());
+  form.Caption(kDisplayTitle);
+  form.Show();
+}
+
+void Module1::HostResized() {
+  MainForm& form = mainform();
+  if (!form.loaded()) return;
+  const toolkit::Screen& screen = runtime_.screen();
+  form.Width(screen.Width());
+  form.Height(screen.Height());
 }
 
 void Module1::display_sequence() {

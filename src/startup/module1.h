@@ -38,6 +38,11 @@ class Module1 {
   // The entry point: refuses to run beside an open display or dialog, reads the
   // run-wide settings and does what the switch says.
   void Main();
+  // The start by a screen-saver host, into the window the backend has as its
+  // screen: no guard and no switch; the display as large as the window.
+  void HostMain();
+  // The host's window changed size: the display takes its new size.
+  void HostResized();
 
   MainForm& mainform() { return *mainform_; }
   SETTEI& settei() { return *settei_; }
@@ -48,6 +53,7 @@ class Module1 {
   void SaveSetting(std::string_view key, std::string_view text);
 
  private:
+  void read_run_wide_values();
   void display_sequence();
 
   toolkit::Runtime& runtime_;

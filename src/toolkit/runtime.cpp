@@ -52,6 +52,10 @@ void Runtime::End() {
   throw ProgramEnded{};
 }
 
+void Runtime::RequestEnd() noexcept {
+  dispatch([this] { End(); });
+}
+
 void Runtime::MsgBox(const std::string& text) {
   if (ended_) throw ProgramEnded{};
   backend_.message_box(text, "sorazumi");

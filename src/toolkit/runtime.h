@@ -48,6 +48,9 @@ class Runtime {
 
   // Ends the program at once: no further handler or timer tick runs.
   [[noreturn]] void End();
+  // The end asked from outside the program's handlers (a signal, say): as End,
+  // from the event loop, status 0 unless a failure came first.
+  void RequestEnd() noexcept;
   bool ended() const { return ended_; }
   int exit_status() const { return exit_status_; }
 

@@ -158,3 +158,43 @@ TEST(Start, NoWordListWithTheDisplaySwitchShowsTheMessageAndNothingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostStart, DrawsTheDisplayOverTheHostsWholeWindowAndTouchesNothingElse) {
+  // The host's 320 x 240 preview beside a full-screen saver of its own.
+  App app("-window-id 123", {.width_px = 320, .height_px = 240});
+  app.write_words({"一"});
+  app.backend.add_foreign_window("Sorazumi");
+  app.backend.add_foreign_window("設定");
+  EXPECT_EQ(app.runtime.start([&] { app.module1.HostMain(); }), 0);
+  EXPECT_FALSE(app.runtime.ended()) << "the guard is no host's";
+  ASSERT_EQ(app.backend.windows().size(), 1u) << "the display alone";
+  toolkit::HeadlessWindow* display = app.backend.windows().front();
+  EXPECT_TRUE(display->visible);
+  EXPECT_EQ(display->geometry, (toolkit::PixelRect{0, 0, 320, 240}));
+  EXPECT_FALSE(display->topmost);
+  EXPECT_FALSE(display->custom_cursor);
+  EXPECT_EQ(display->focus_requests, 0);
+  EXPECT_EQ(count_files(app.config_root()), 0) << "a start writes nothing";
+
+  app.backend.advance(3200);  // the first drawing and fade step, centred on the window
+  const toolkit::PixelRect shown = app.form().Picture4.pixel_rect();
+  EXPECT_NEAR(shown.x + shown.width / 2.0, 160, 1);
+  EXPECT_NEAR(shown.y + shown.height / 2.0, 120, 1);
+}
+
+TEST(HostStart, ReadsTheRunWideValuesAndMovesTheListPositionOn) {
+  App app("-root");
+  app.write_words({"一", "二", "三"});
+  app.set("appear", "2");
+  app.set("timing", "7");
+  ASSERT_EQ(app.runtime.start([&] { app.module1.HostMain(); }), 0);
+  EXPECT_EQ(app.module1.Appear_Val, "2");
+  EXPECT_EQ(app.module1.Timing_Val, "7");
+  EXPECT_EQ(app.get("num"), "1");
+  app.backend.advance(3000);
+  EXPECT_EQ(app.get("num"), "2");
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The saver inside a screen-saver host's window: a window of the test's own
+// stands for the host's, given by $XSCREENSAVER_WINDOW or -window-id.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "e2e/harness/wait.h"
+#include "e2e_fixture.h"
+#include "host_window.h"
+#include "store/settings_store.h"
+#include "store/word_list_file.h"
+
+namespace e2e {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr Rgb kBackground{0x00, 0x00, 0x40};   // backcolor 0x400000, blue in BGR
+constexpr unsigned long kHostGrey = 0x808080;  // the host's own window background
+constexpr Rgb kHostGreyRgb{0x80, 0x80, 0x80};
+
+// The saying's ink in a shot of the window: pixels whose red channel is lit
+// (the background is pure blue, the saying white fading from black).
+struct Ink {
+  int brightest = 0;
+  Rect box;  // within the shot; empty when there is no ink
+};
+
+Ink InkOf(const RgbImage& shot) {
+  Ink ink;
+  int x0 = shot.width, y0 = shot.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const int v = shot.at(x, y).r;
+      ink.brightest = std::max(ink.brightest, v);
+      if (v > 16) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+    }
+  if (x1 >= 0) ink.box = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  return ink;
+}
+
+// Pixels outside `hole` that differ between two shots of the screen.
+std::size_t ChangedOutside(const RgbImage& a, const RgbImage& b, const Rect& hole) {
+  std::size_t n = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (!hole.contains(x, y) && !(a.at(x, y) == b.at(x, y))) ++n;
+  return n;
+}
+
+class HostTest : public ::testing::Test {
+ protected:
+  HostTest() : t_({.width = 800, .height = 600}) {}
+
+  void write_words(const std::vector<std::string>& words) {
+    store::WriteWordList(t_.program_folder() / "Sorazumi", words);
+  }
+  store::SettingsStore settings() { return store::SettingsStore(t_.environment().config_home()); }
+  void set(const std::string& key, const std::string& value) {
+    settings().SaveSetting("ZUV", "tate", key, value);
+  }
+  // The key lines of the store's one file, in order; empty when there is none.
+  std::vector<std::string> stored_keys() {
+    std::vector<std::string> keys;
+    std::ifstream in(t_.environment().config_home() / "ZUV" / "settings.ini");
+    for (std::string line; std::getline(in, line);)
+      if (auto eq = line.find('='); eq != std::string::npos) keys.push_back(line.substr(0, eq));
+    return keys;
+  }
+
+  std::unique_ptr<HostWindow> make_window(Rect rect) {
+    return std::make_unique<HostWindow>(t_.server().display_name(), rect, kHostGrey);
+  }
+  // Waits until the saver has taken the window: from then on it ends by the
+  // host's signals.
+  void wait_taken(HostWindow& window, Program& saver) {
+    ASSERT_TRUE(WaitUntil([&] { return window.taken_by_another_client(); }, seconds(10)))
+        << saver.output();
+  }
+  RgbImage shot(const HostWindow& window) { return t_.observer().screenshot(window.rect()); }
+  // Whether any window but the host's was ever mapped.
+  std::string others_mapped(const HostWindow& window) {
+    std::string s;
+    for (const MapRecord& r : t_.watcher().records())
+      if (r.window != window.id() && r.kind == MapRecord::kMapped)
+        s += (r.titles.empty() ? std::string("(untitled)") : r.titles.front()) + " ";
+    return s;
+  }
+
+  ProgramTest t_;
+};
+
+TEST_F(HostTest, TheCycleFadesInCentredInTheWindowOfTheVariableAndEndsOnSigterm) {
+  set("backcolor", "4194304");  // 0x400000
+  const RgbImage before = t_.observer().screenshot();
+  auto window = make_window({100, 80, 600, 400});
+  auto saver = t_.start({"-root"}, {{"XSCREENSAVER_WINDOW", window->id_text()}});
+  wait_taken(*window, *saver);
+
+  // The window's background as the setting says, the saying not yet drawn.
+  ASSERT_TRUE(WaitUntil([&] { return shot(*window).at(2, 2) == kBackground; }, seconds(10)))
+      << saver->output();
+  EXPECT_EQ(InkOf(shot(*window)).brightest, 0);
+
+  // The first drawing comes 3 s after the start; the fade brings it up.
+  ASSERT_TRUE(WaitUntil([&] { return InkOf(shot(*window)).brightest > 100; }, seconds(20),
+                        milliseconds(100)))
+      << saver->output();
+  const RgbImage lit = shot(*window);
+  SaveArtifact(lit, "host_window_fading_in");
+  const Ink ink = InkOf(lit);
+  EXPECT_NEAR(ink.box.x + ink.box.width / 2, 300, 30) << ink.box;
+  EXPECT_NEAR(ink.box.y + ink.box.height / 2, 200, 30) << ink.box;
+  EXPECT_GT(ink.box.height, ink.box.width) << "a column of characters";
+  EXPECT_EQ(lit.at(2, 2), kBackground);
+  EXPECT_EQ(lit.at(597, 397), kBackground);
+
+  EXPECT_EQ(ChangedOutside(before, t_.observer().screenshot(), window->rect()), 0u)
+      << "nothing drawn outside the host's window";
+  EXPECT_EQ(others_mapped(*window), "") << "no window of the saver's own";
+
+  ASSERT_EQ(::kill(saver->pid(), SIGTERM), 0);
+  EXPECT_TRUE(ExitsWith(*saver, 0, milliseconds(500)));
+  EXPECT_EQ(stored_keys(), (std::vector<std::string>{"backcolor"})) << "nothing stored";
+}
+
+struct SignalCase {
+  const char* name;
+  int signal;
+};
+
+class HostSignalTest : public HostTest, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(HostSignalTest, EndsWithStatusZeroAtOnce) {
+  auto window = make_window({0, 0, 320, 240});
+  auto saver = t_.start({"-window-id", window->id_text()});
+  wait_taken(*window, *saver);
+  ASSERT_EQ(::kill(saver->pid(), GetParam().signal), 0);
+  EXPECT_TRUE(ExitsWith(*saver, 0, milliseconds(500)));
+  EXPECT_EQ(others_mapped(*window), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HostSignalTest,
+                         ::testing::Values(SignalCase{"term", SIGTERM}, SignalCase{"int", SIGINT},
+                                           SignalCase{"hup", SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostTest, EndsWithStatusZeroWhenTheHostDestroysItsWindow) {
+  auto window = make_window({0, 0, 320, 240});
+  auto saver = t_.start({"--window-id", window->id_text()});
+  wait_taken(*window, *saver);
+  ASSERT_TRUE(WaitUntil([&] { return shot(*window).at(2, 2) == Rgb{}; }, seconds(10)))
+      << "painted black first; " << saver->output();
+  window->destroy();
+  EXPECT_TRUE(ExitsWith(*saver, 0, milliseconds(500)));
+  EXPECT_EQ(saver->output(), "") << "ended quietly";
+}
+
+struct BadStartCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* saver_window;  // null: unset
+};
+
+void PrintTo(const BadStartCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class HostBadIdTest : public HostTest, public ::testing::WithParamInterface<BadStartCase> {};
+
+TEST_P(HostBadIdTest, SaysSoOnOneLineEndsWithStatusOneAndDrawsNothing) {
+  const BadStartCase& c = GetParam();
+  auto window = make_window({0, 0, 320, 240});
+  const RgbImage before = t_.observer().screenshot();
+  std::map<std::string, std::string> env;
+  if (c.saver_window) env["XSCREENSAVER_WINDOW"] = c.saver_window;
+  auto saver = t_.start(c.arguments, env);
+  ASSERT_TRUE(ExitsWith(*saver, 1, seconds(10)));
+  const std::string out = saver->output();
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  EXPECT_EQ(out.rfind("sorazumi: ", 0), 0u) << out;
+  const RgbImage after = t_.observer().screenshot();
+  EXPECT_EQ(ChangedOutside(before, after, {}), 0u) << "nothing drawn anywhere";
+  EXPECT_EQ(after.at(10, 10), kHostGreyRgb);
+  EXPECT_EQ(others_mapped(*window), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ids, HostBadIdTest,
+    ::testing::Values(BadStartCase{"no_such_window", {"-window-id", "0x1fffff"}, nullptr},
+                      BadStartCase{"zero", {"--window-id", "0"}, nullptr},
+                      BadStartCase{"missing_id", {"-window-id"}, nullptr},
+                      BadStartCase{"bad_hex", {"-window-id", "0xZZ"}, nullptr},
+                      BadStartCase{"trailing_letters", {"--window-id", "12abc"}, nullptr},
+                      BadStartCase{"variable_not_a_number", {"-root"}, "window"},
+                      BadStartCase{"variable_no_such_window", {"--root"}, "0x1fffff"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
