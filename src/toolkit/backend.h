@@ -43,6 +43,15 @@ class WindowHost {
   virtual void mouse_move(int buttons, int shift, double x, double y) = 0;
   // The user asked to close the window (its close box).
   virtual void close_requested() = 0;
+
+  // For a window that shows its client area scaled: `client` joined with the
+  // painted controls that reach into it, each taken whole.
+  virtual PixelRect reach(const PixelRect& client) const { return client; }
+  // Paints `clip` as paint() does, leaving out the controls that do not reach
+  // into `client` (pictures kept beyond its edge, say).
+  virtual void paint_reaching(Canvas& canvas, const PixelRect& clip, const PixelRect& /*client*/) {
+    paint(canvas, clip);
+  }
 };
 
 // A native top-level window owned by a form.

@@ -117,6 +117,10 @@ class Form : public WindowHost {
   void mouse_up(int button, int shift, double x, double y) override;
   void mouse_move(int buttons, int shift, double x, double y) override;
   void close_requested() override;
+  PixelRect reach(const PixelRect& client) const override;
+  void paint_reaching(Canvas& canvas, const PixelRect& clip, const PixelRect& client) override;
+  // Paints the controls that meet `within`, or all when it is null.
+  void paint_controls(Canvas& canvas, const PixelRect& clip, const PixelRect* within);
 
   void load();
   // Return presses the focused or the default button, Escape the cancel one.
