@@ -51,6 +51,13 @@ Ink InkOf(const RgbImage& shot) {
   return ink;
 }
 
+// Pixels whose red channel is lit: the saying's ink, on the root or a window.
+std::size_t LitPixels(const RgbImage& shot) {
+  std::size_t n = 0;
+  for (const Rgb& p : shot.pixels) n += p.r > 100;
+  return n;
+}
+
 // Pixels outside `hole` that differ between two shots of the screen.
 std::size_t ChangedOutside(const RgbImage& a, const RgbImage& b, const Rect& hole) {
   std::size_t n = 0;
@@ -62,7 +69,8 @@ std::size_t ChangedOutside(const RgbImage& a, const RgbImage& b, const Rect& hol
 
 class HostTest : public ::testing::Test {
  protected:
-  HostTest() : t_({.width = 800, .height = 600}) {}
+  explicit HostTest(InstalledProgram::WordList list = InstalledProgram::WordList::kSample)
+      : t_({.width = 800, .height = 600}, list) {}
 
   void write_words(const std::vector<std::string>& words) {
     store::WriteWordList(t_.program_folder() / "Sorazumi", words);
@@ -212,6 +220,33 @@ TEST_F(HostTest, FollowsTheHostsResizeAndRepaintsWhatTheHostUncovers) {
                 seconds(3)))
       << "painted anew after the server cleared it";
   EXPECT_TRUE(saver->running()) << saver->output();
+}
+
+TEST_F(HostTest, WithoutTheVariableDrawsOnTheRootWindow) {
+  auto saver = t_.start({"--root"});
+  ASSERT_TRUE(WaitUntil([&] { return LitPixels(t_.observer().screenshot()) > 0; }, seconds(20),
+                        milliseconds(100)))
+      << saver->output();
+  const Ink ink = InkOf(t_.observer().screenshot());
+  EXPECT_NEAR(ink.box.x + ink.box.width / 2, 400, 30) << ink.box;
+  EXPECT_NEAR(ink.box.y + ink.box.height / 2, 300, 30) << ink.box;
+  ASSERT_EQ(::kill(saver->pid(), SIGTERM), 0);
+  EXPECT_TRUE(ExitsWith(*saver, 0, milliseconds(500)));
+  EXPECT_TRUE(t_.watcher().records().empty()) << t_.mapped_titles();
+}
+
+class HostWithoutWordListTest : public HostTest {
+ protected:
+  HostWithoutWordListTest() : HostTest(InstalledProgram::WordList::kNone) {}
+};
+
+TEST_F(HostWithoutWordListTest, SaysSoOnStandardErrorWithoutADialogOverTheHost) {
+  auto window = make_window({0, 0, 320, 240});
+  auto saver = t_.start({"-window-id", window->id_text()});
+  ASSERT_TRUE(ExitsWith(*saver, 0, seconds(10)));
+  EXPECT_NE(saver->output().find("データファイルがありません"), std::string::npos)
+      << saver->output();
+  EXPECT_EQ(others_mapped(*window), "");
 }
 
 struct SignalCase {
