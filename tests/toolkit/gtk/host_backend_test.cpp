@@ -69,6 +69,8 @@ TEST_F(HostBackendTest, TheScreenIsTheWindowAndFollowsItsSize) {
 TEST_F(HostBackendTest, TheDisplayPaintsIntoTheWindowAndNoOtherWindowIsHad) {
   auto backend = NewHostBackend(window_.id());
   RecordingHost host;
+  XWindowAttributes before{};
+  XGetWindowAttributes(x_.get(), window_.id(), &before);
   auto native = backend->create_window(host, WindowStyle::Borderless);
   EXPECT_EQ(native->handle(), window_.id());
   // None of these may change the host's window.
@@ -83,9 +85,15 @@ TEST_F(HostBackendTest, TheDisplayPaintsIntoTheWindowAndNoOtherWindowIsHad) {
   XWindowAttributes a{};
   XGetWindowAttributes(x_.get(), window_.id(), &a);
   EXPECT_EQ(a.width, 300);
-  EXPECT_EQ(a.x, 20);
-  EXPECT_EQ(a.all_event_masks & (KeyPressMask | ButtonPressMask | PointerMotionMask), 0)
-      << "the input stays the host's";
+  EXPECT_EQ(a.height, 200);
+  // A window manager places, maps and listens to its clients' windows itself.
+  if (!gtk_test::WithWindowManager()) {
+    EXPECT_EQ(a.x, before.x);
+    EXPECT_EQ(a.y, before.y);
+    EXPECT_EQ(a.map_state, before.map_state);
+    EXPECT_EQ(a.all_event_masks & (KeyPressMask | ButtonPressMask | PointerMotionMask), 0)
+        << "the input stays the host's";
+  }
 
   RecordingHost other;
   EXPECT_THROW(backend->create_window(other, WindowStyle::Borderless), std::logic_error);
