@@ -164,6 +164,8 @@ TEST_P(HostSignalTest, AsksForTheEnd) {
 INSTANTIATE_TEST_SUITE_P(Signals, HostSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
 TEST_F(HostBackendTest, TheRootKeepsWhatGtkListensForAndGetsBackWhatItHad) {
+  gtk_test::NewBackend();  // GTK started, with what it listens for on the root
+  x_.sync();
   const long before = our_root_mask();
   {
     auto backend = NewHostBackend(std::nullopt);
