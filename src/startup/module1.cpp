@@ -80,9 +80,20 @@ void Module1::HostMain() {
 void Module1::HostResized() {
   MainForm& form = mainform();
   if (!form.loaded()) return;
+  const float old_width = form.Width();
+  const float old_height = form.Height();
   const toolkit::Screen& screen = runtime_.screen();
-  form.Width(screen.Width());
-  form.Height(screen.Height());
+  const float width = screen.Width();
+  const float height = screen.Height();
+  form.Width(width);
+  form.Height(height);
+  // A saying once drawn stays centred, and the pictures kept beyond the right
+  // edge stay beyond it, until the next drawing places them anew.
+  if (form.Picture1.Left() != old_width) return;  // nothing drawn yet
+  for (toolkit::PictureBox* box : {&form.Picture1, &form.Picture3, &form.Picture4}) {
+    box->Top(box->Top() + (height - old_height) / 2);
+    box->Left(box->Left() == old_width ? width : box->Left() + (width - old_width) / 2);
+  }
 }
 
 void Module1::display_sequence() {

@@ -49,6 +49,15 @@ class WindowHost {
   // (x, y) is relative to the client area's origin, so lies outside it.
   virtual void window_key_down(int key_code, int shift) { key_down(key_code, shift); }
   virtual void window_mouse_move(int /*buttons*/, int /*shift*/, double /*x*/, double /*y*/) {}
+
+  // For a window that shows its client area scaled: `client` joined with the
+  // painted controls that reach into it, each taken whole.
+  virtual PixelRect reach(const PixelRect& client) const { return client; }
+  // Paints `clip` as paint() does, leaving out the controls that do not reach
+  // into `client` (pictures kept beyond its edge, say).
+  virtual void paint_reaching(Canvas& canvas, const PixelRect& clip, const PixelRect& /*client*/) {
+    paint(canvas, clip);
+  }
 };
 
 // A native top-level window owned by a form.

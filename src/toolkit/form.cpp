@@ -274,7 +274,31 @@ VisualControl* Form::control_at(double x, double y) const {
   return nullptr;
 }
 
-void Form::paint(Canvas& canvas, const PixelRect& clip) {
+void Form::paint(Canvas& canvas, const PixelRect& clip) { paint_controls(canvas, clip, nullptr); }
+
+void Form::paint_reaching(Canvas& canvas, const PixelRect& clip, const PixelRect& client) {
+  paint_controls(canvas, clip, &client);
+}
+
+PixelRect Form::reach(const PixelRect& client) const {
+  int x0 = client.x, y0 = client.y;
+  int x1 = client.x + client.width, y1 = client.y + client.height;
+  for (const VisualControl* c : visuals_) {
+    if (!c->paints() || !c->Visible()) continue;
+    const PixelRect r = c->pixel_rect();
+    if (Intersect(r, client).empty()) continue;
+    x0 = std::min(x0, r.x);
+    y0 = std::min(y0, r.y);
+    x1 = std::max(x1, r.x + r.width);
+    y1 = std::max(y1, r.y + r.height);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Form::paint_controls(Canvas& canvas, const PixelRect& clip, const PixelRect* within) {
+  auto shown = [within](const VisualControl* c) {
+    return c->paints() && c->Visible() && (!within || !Intersect(c->pixel_rect(), *within).empty());
+  };
   // The background only where no picture covers it, so that painting straight
   // onto the screen never shows the background flash under a picture.
   Color back = design_.BackColor;
@@ -283,7 +307,7 @@ void Form::paint(Canvas& canvas, const PixelRect& clip) {
   const cairo_rectangle_int_t clip_rect{clip.x, clip.y, clip.width, clip.height};
   cairo_region_t* uncovered = cairo_region_create_rectangle(&clip_rect);
   for (VisualControl* c : visuals_) {
-    if (!c->paints() || !c->Visible()) continue;
+    if (!shown(c)) continue;
     const PixelRect r = c->pixel_rect();
     const cairo_rectangle_int_t covered{r.x, r.y, r.width, r.height};
     cairo_region_subtract_rectangle(uncovered, &covered);
@@ -296,7 +320,7 @@ void Form::paint(Canvas& canvas, const PixelRect& clip) {
   cairo_region_destroy(uncovered);
 
   for (VisualControl* c : visuals_) {
-    if (!c->paints() || !c->Visible()) continue;
+    if (!shown(c)) continue;
     const PixelRect r = c->pixel_rect();
     if (Intersect(r, clip).empty()) continue;
     c->paint(canvas, r, clip);

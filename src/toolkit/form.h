@@ -119,6 +119,10 @@ class Form : public WindowHost {
   void close_requested() override;
   void window_key_down(int key_code, int shift) override;
   void window_mouse_move(int buttons, int shift, double x, double y) override;
+  PixelRect reach(const PixelRect& client) const override;
+  void paint_reaching(Canvas& canvas, const PixelRect& clip, const PixelRect& client) override;
+  // Paints the controls that meet `within`, or all when it is null.
+  void paint_controls(Canvas& canvas, const PixelRect& clip, const PixelRect* within);
 
   void load();
   // Return presses the focused or the default button, Escape the cancel one.

@@ -51,6 +51,13 @@ Ink InkOf(const RgbImage& shot) {
   return ink;
 }
 
+// Pixels whose red channel is lit: the saying's ink, on the root or a window.
+std::size_t LitPixels(const RgbImage& shot) {
+  std::size_t n = 0;
+  for (const Rgb& p : shot.pixels) n += p.r > 100;
+  return n;
+}
+
 // Pixels outside `hole` that differ between two shots of the screen.
 std::size_t ChangedOutside(const RgbImage& a, const RgbImage& b, const Rect& hole) {
   std::size_t n = 0;
@@ -62,7 +69,8 @@ std::size_t ChangedOutside(const RgbImage& a, const RgbImage& b, const Rect& hol
 
 class HostTest : public ::testing::Test {
  protected:
-  HostTest() : t_({.width = 800, .height = 600}) {}
+  explicit HostTest(InstalledProgram::WordList list = InstalledProgram::WordList::kSample)
+      : t_({.width = 800, .height = 600}, list) {}
 
   void write_words(const std::vector<std::string>& words) {
     store::WriteWordList(t_.program_folder() / "Sorazumi", words);
@@ -90,11 +98,12 @@ class HostTest : public ::testing::Test {
         << saver.output();
   }
   RgbImage shot(const HostWindow& window) { return t_.observer().screenshot(window.rect()); }
-  // Whether any window but the host's was ever mapped.
-  std::string others_mapped(const HostWindow& window) {
+  // The windows but the host's ever mapped.
+  std::string others_mapped(const HostWindow& window, const HostWindow* second = nullptr) {
     std::string s;
     for (const MapRecord& r : t_.watcher().records())
-      if (r.window != window.id() && r.kind == MapRecord::kMapped)
+      if (r.window != window.id() && (!second || r.window != second->id()) &&
+          r.kind == MapRecord::kMapped)
         s += (r.titles.empty() ? std::string("(untitled)") : r.titles.front()) + " ";
     return s;
   }
@@ -103,7 +112,9 @@ class HostTest : public ::testing::Test {
 };
 
 TEST_F(HostTest, TheCycleFadesInCentredInTheWindowOfTheVariableAndEndsOnSigterm) {
+  write_words({"急がば回れ", "一"});
   set("backcolor", "4194304");  // 0x400000
+  set("appear", "2");           // list order: the position is what the cycle stores
   const RgbImage before = t_.observer().screenshot();
   auto window = make_window({100, 80, 600, 400});
   auto saver = t_.start({"-root"}, {{"XSCREENSAVER_WINDOW", window->id_text()}});
@@ -133,7 +144,109 @@ TEST_F(HostTest, TheCycleFadesInCentredInTheWindowOfTheVariableAndEndsOnSigterm)
 
   ASSERT_EQ(::kill(saver->pid(), SIGTERM), 0);
   EXPECT_TRUE(ExitsWith(*saver, 0, milliseconds(500)));
-  EXPECT_EQ(stored_keys(), (std::vector<std::string>{"backcolor"})) << "nothing stored";
+  EXPECT_EQ(stored_keys(), (std::vector<std::string>{"backcolor", "appear", "num"}));
+  EXPECT_EQ(settings().GetSetting("ZUV", "tate", "num", ""), "0")
+      << "the first saying drawn and the second chosen: the list starts again";
+}
+
+TEST_F(HostTest, APreviewShowsASayingTooTallForItWholeAndInProportion) {
+  // Two columns, the longer of seven characters: taller than the preview,
+  // not than the screen. Two savers at once, as a host runs them: the
+  // preview's, and one in a window that holds the saying at its own size.
+  write_words({"石の上にも三年→急がば回れ"});
+  auto preview = make_window({0, 0, 320, 240});
+  auto full = make_window({330, 0, 470, 600});
+  auto small_saver = t_.start({"-window-id", preview->id_text()});
+  auto large_saver = t_.start({"--window-id", full->id_text()});
+  wait_taken(*preview, *small_saver);
+  wait_taken(*full, *large_saver);
+  ASSERT_TRUE(WaitUntil([&] { return shot(*preview).at(2, 2) == Rgb{}; }, seconds(10)))
+      << "the host's grey painted over in black; " << small_saver->output();
+  auto lit = [&](const HostWindow& w) { return InkOf(shot(w)).brightest > 100; };
+  ASSERT_TRUE(
+      WaitUntil([&] { return lit(*preview) && lit(*full); }, seconds(20), milliseconds(100)))
+      << small_saver->output() << large_saver->output();
+  const RgbImage small_shot = shot(*preview);
+  SaveArtifact(small_shot, "host_preview_scaled");
+  const Ink small = InkOf(small_shot);
+  const Ink large = InkOf(shot(*full));
+
+  ASSERT_GT(large.box.height, 240) << "the saying is taller than the preview: " << large.box;
+  EXPECT_GE(small.box.y, 0);
+  EXPECT_LE(small.box.y + small.box.height, 240);
+  EXPECT_GT(small.box.height, 200) << "as large as the preview's height allows: " << small.box;
+  // A clipped saying would keep its width; a whole one shrinks in both ways.
+  const double small_ratio = static_cast<double>(small.box.width) / small.box.height;
+  const double large_ratio = static_cast<double>(large.box.width) / large.box.height;
+  EXPECT_NEAR(small_ratio, large_ratio, large_ratio * 0.08) << small.box << " vs " << large.box;
+  EXPECT_NEAR(small.box.x + small.box.width / 2, 160, 8) << small.box;
+  EXPECT_NEAR(small.box.y + small.box.height / 2, 120, 8) << small.box;
+
+  ASSERT_EQ(::kill(small_saver->pid(), SIGTERM), 0);
+  EXPECT_TRUE(ExitsWith(*small_saver, 0, milliseconds(500)));
+  EXPECT_TRUE(large_saver->running()) << "each saver ends alone";
+  EXPECT_EQ(others_mapped(*preview, full.get()), "");
+}
+
+TEST_F(HostTest, FollowsTheHostsResizeAndRepaintsWhatTheHostUncovers) {
+  write_words({"一"});
+  auto window = make_window({0, 0, 320, 240});
+  auto saver = t_.start({"-window-id", window->id_text()});
+  wait_taken(*window, *saver);
+  auto centre_of_ink = [&] {
+    const Ink ink = InkOf(shot(*window));
+    return std::pair(ink.box.x + ink.box.width / 2, ink.box.y + ink.box.height / 2);
+  };
+  auto near = [](std::pair<int, int> p, int x, int y) {
+    return std::abs(p.first - x) <= 4 && std::abs(p.second - y) <= 4;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return shot(*window).at(2, 2) == Rgb{}; }, seconds(10)))
+      << saver->output();
+  ASSERT_TRUE(WaitUntil([&] { return InkOf(shot(*window)).brightest > 60; }, seconds(20),
+                        milliseconds(100)))
+      << saver->output();
+  ASSERT_TRUE(near(centre_of_ink(), 160, 120));
+
+  window->resize(500, 400);
+  EXPECT_TRUE(WaitUntil([&] { return near(centre_of_ink(), 250, 200); }, seconds(3)))
+      << "the saying is centred on the new size at once; ink at " << centre_of_ink().first << ","
+      << centre_of_ink().second;
+  EXPECT_TRUE(WaitUntil([&] { return shot(*window).at(495, 395) == Rgb{}; }, seconds(3)))
+      << "the new part has the background";
+
+  window->remap();
+  EXPECT_TRUE(
+      WaitUntil([&] { return shot(*window).at(2, 2) == Rgb{} && near(centre_of_ink(), 250, 200); },
+                seconds(3)))
+      << "painted anew after the server cleared it";
+  EXPECT_TRUE(saver->running()) << saver->output();
+}
+
+TEST_F(HostTest, WithoutTheVariableDrawsOnTheRootWindow) {
+  auto saver = t_.start({"--root"});
+  ASSERT_TRUE(WaitUntil([&] { return LitPixels(t_.observer().screenshot()) > 0; }, seconds(20),
+                        milliseconds(100)))
+      << saver->output();
+  const Ink ink = InkOf(t_.observer().screenshot());
+  EXPECT_NEAR(ink.box.x + ink.box.width / 2, 400, 30) << ink.box;
+  EXPECT_NEAR(ink.box.y + ink.box.height / 2, 300, 30) << ink.box;
+  ASSERT_EQ(::kill(saver->pid(), SIGTERM), 0);
+  EXPECT_TRUE(ExitsWith(*saver, 0, milliseconds(500)));
+  EXPECT_TRUE(t_.watcher().records().empty()) << t_.mapped_titles();
+}
+
+class HostWithoutWordListTest : public HostTest {
+ protected:
+  HostWithoutWordListTest() : HostTest(InstalledProgram::WordList::kNone) {}
+};
+
+TEST_F(HostWithoutWordListTest, SaysSoOnStandardErrorWithoutADialogOverTheHost) {
+  auto window = make_window({0, 0, 320, 240});
+  auto saver = t_.start({"-window-id", window->id_text()});
+  ASSERT_TRUE(ExitsWith(*saver, 0, seconds(10)));
+  EXPECT_NE(saver->output().find("データファイルがありません"), std::string::npos)
+      << saver->output();
+  EXPECT_EQ(others_mapped(*window), "");
 }
 
 struct SignalCase {

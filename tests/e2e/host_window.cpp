@@ -28,6 +28,12 @@ void HostWindow::resize(int width, int height) {
   x_.sync();
 }
 
+void HostWindow::remap() {
+  XUnmapWindow(x_.get(), window_);
+  XMapWindow(x_.get(), window_);
+  x_.sync();
+}
+
 void HostWindow::destroy() {
   if (window_ == 0) return;
   XDestroyWindow(x_.get(), window_);

@@ -22,6 +22,9 @@ class HostWindow {
   std::string id_text() const;
   const Rect& rect() const { return rect_; }
   void resize(int width, int height);
+  // Unmapped and mapped again: the server clears it to its background, and
+  // whoever draws there is told to paint it anew.
+  void remap();
   void destroy();
   // Whether a client other than the test listens for its structure events:
   // the saver has taken the window.

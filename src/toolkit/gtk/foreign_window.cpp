@@ -27,6 +27,7 @@ ForeignWindow::ForeignWindow(GdkDisplay* display, Window xid)
   if (got) {
     // Another client of this connection (GDK, on the root) keeps its events.
     mask_before_ = attributes.your_event_mask;
+    first_serial_ = NextRequest(xdisplay_);
     XSelectInput(xdisplay_, xid_, mask_before_ | kOurEvents);
   }
   // An error here is a window destroyed before it heard of us: none either.
@@ -44,7 +45,7 @@ ForeignWindow::~ForeignWindow() {
   if (!gone_) {
     XErrorTrap trap(display_);
     XSelectInput(xdisplay_, xid_, mask_before_);
-    XFlush(xdisplay_);
+    XSync(xdisplay_, False);  // done when we are: the host may look at once
   }
 }
 
@@ -61,7 +62,9 @@ GdkFilterReturn ForeignWindow::Filter(GdkXEvent* xevent, GdkEvent*, gpointer sel
 }
 
 void ForeignWindow::handle(const XEvent& event) {
-  if (gone_ || event.xany.window != xid_) return;
+  // Events from before our selection belong to an earlier window that had
+  // the same id (ids are reused once their client is gone).
+  if (gone_ || event.xany.window != xid_ || event.xany.serial < first_serial_) return;
   // A copy: an observer may end the program and remove itself.
   const std::vector<Observer*> observers = observers_;
   switch (event.type) {

@@ -55,6 +55,7 @@ class ForeignWindow {
   Display* xdisplay_;
   Window xid_;
   long mask_before_ = 0;  // what this connection had selected on it before us
+  unsigned long first_serial_ = 0;
   int width_ = 0;
   int height_ = 0;
   Visual* visual_ = nullptr;

@@ -38,6 +38,9 @@ class HostNativeWindow final : public NativeWindow, private ForeignWindow::Obser
   static gboolean PaintPending(gpointer self);
   void paint_pending();
   bool live() const { return !loop_->quitting && !window_.gone(); }
+  void paint_exact(const cairo_region_t* region);
+  void paint_scaled(const PixelRect& reach);
+  cairo_surface_t* window_surface();
 
   WindowHost& host_;
   ForeignWindow& window_;
@@ -47,6 +50,8 @@ class HostNativeWindow final : public NativeWindow, private ForeignWindow::Obser
   guint paint_idle_ = 0;
   std::unique_ptr<XCanvas> x_canvas_;
   cairo_surface_t* direct_ = nullptr;  // when the visual is not the images' own
+  // Whether the last paint was scaled: the way back to exact pixels repaints all.
+  bool scaled_ = false;
 };
 
 }  // namespace toolkit::gtk
