@@ -11,8 +11,8 @@ namespace sorazumi {
 void QuarterTurnCopy(toolkit::Image& dst, const toolkit::Image& src, float wd, float hd, float hs);
 
 // The same rule for images that hold only a part of their pictures: `dst_at`
-// and `src_at` are where each image's top left lies in its picture, and the
-// coordinates of the rule are the pictures'.
+// and `src_at` are where each image's top left lies in its picture (the part
+// held lies within it), and the coordinates of the rule are the pictures'.
 void QuarterTurnCopy(toolkit::Image& dst, const toolkit::PixelRect& dst_at,
                      const toolkit::Image& src, const toolkit::PixelRect& src_at, float wd,
                      float hd, float hs);
