@@ -301,12 +301,14 @@ void MainForm::Timer1_Timer() {
   step("Picture1.Top", [&] { Picture1.Top(screen.Height() / 2 - Label1.Width() / 2); });
   step("Picture1.Height", [&] { Picture1.Height(Label1.Width()); });
   step("Picture2.Print", [&] { Picture2.Print(Cur_Word); });
-  for (toolkit::PictureBox* box : {&Picture3, &Picture4}) {
-    step("Width", [&] { box->Width(Picture1.Width()); });
-    step("Height", [&] { box->Height(Picture1.Height()); });
-    step("Top", [&] { box->Top(Picture1.Top()); });
-    step("Left", [&] { box->Left(Picture1.Left()); });
-  }
+  step("Picture3.Width", [&] { Picture3.Width(Picture1.Width()); });
+  step("Picture3.Height", [&] { Picture3.Height(Picture1.Height()); });
+  step("Picture3.Top", [&] { Picture3.Top(Picture1.Top()); });
+  step("Picture3.Left", [&] { Picture3.Left(Picture1.Left()); });
+  step("Picture4.Width", [&] { Picture4.Width(Picture1.Width()); });
+  step("Picture4.Height", [&] { Picture4.Height(Picture1.Height()); });
+  step("Picture4.Top", [&] { Picture4.Top(Picture1.Top()); });
+  step("Picture4.Left", [&] { Picture4.Left(Picture1.Left()); });
 
   step("the quarter turn", [&] {
     const float wd = Picture1.Width() / screen.TwipsPerPixelX();
