@@ -12,10 +12,6 @@
 namespace toolkit {
 
 namespace {
-// Beyond this much memory an image keeps less than its box even when no side
-// is too long: 256 MiB.
-constexpr long long kMaxImagePixels = 1LL << 26;
-
 // A box coordinate in its image's pixels; one far beyond the image stays beyond it.
 int in_image(int coordinate, int origin) {
   return static_cast<int>(std::clamp(static_cast<long long>(coordinate) - origin,
@@ -54,12 +50,12 @@ void PictureBox::size_changed() {
   const PixelRect box = pixel_rect();
   int width = std::clamp(box.width, 0, hold_width_);
   int height = std::clamp(box.height, 0, hold_height_);
-  if (static_cast<long long>(width) * height > kMaxImagePixels) {
+  if (static_cast<long long>(width) * height > kMaxPictureImagePixels) {
     // The longer side gives way.
     if (width >= height)
-      width = static_cast<int>(kMaxImagePixels / height);
+      width = static_cast<int>(kMaxPictureImagePixels / height);
     else
-      height = static_cast<int>(kMaxImagePixels / width);
+      height = static_cast<int>(kMaxPictureImagePixels / width);
   }
   const int x = (std::max(box.width, 0) - width) / 2;
   const int y = (std::max(box.height, 0) - height) / 2;

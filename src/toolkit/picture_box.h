@@ -27,6 +27,10 @@ int BitBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int src_x, int
 
 enum ScaleModes : int { kScaleTwips = 1, kScalePixels = 3 };
 
+// Beyond this much memory (256 MiB) a picture's image keeps less than its box
+// even when no side is too long.
+constexpr long long kMaxPictureImagePixels = 1LL << 26;
+
 struct PictureBoxDesign {
   Geometry geometry;
   bool Visible = true;
