@@ -64,6 +64,15 @@ void BM_DrawTick_OneLine36pt(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawTick_OneLine36pt)->Unit(benchmark::kMillisecond);
 
+// The same saying at every tick: the pictures keep their sizes, so what is
+// measured is the drawing alone, without the allocator's share.
+void BM_DrawTick_SameSaying72pt(benchmark::State& state) {
+  draw_ticks(state,
+             {"花は桜木人は武士、柳は緑花は紅→石の上にも三年、急がば回れ。→知らぬが仏、言わぬが花"},
+             "72");
+}
+BENCHMARK(BM_DrawTick_SameSaying72pt)->Unit(benchmark::kMillisecond);
+
 // A line of 60 characters at 72 points stands higher than the screen.
 void BM_DrawTick_HigherThanTheScreen(benchmark::State& state) {
   std::vector<std::string> sayings;

@@ -59,11 +59,14 @@ void QuarterTurnCopy(toolkit::Image& dst, const toolkit::PixelRect& dst_at,
   const std::ptrdiff_t dst_stride = dst.stride_words();
   const std::uint32_t* s = src.row(0);
   std::uint32_t* d = dst.row(0);
+  // Where destination column x reads, less the row: s[offset + y] is its
+  // source pixel for destination row y.
+  const auto offset_of = [&](int row) { return row * src_stride + column_shift; };
   const auto copy_column = [&](int x, int y_from, int y_to) {
     const int row = src_row[static_cast<std::size_t>(x)];
     if (row < 0) return;
-    const std::uint32_t* from = s + row * src_stride;
-    for (int y = y_from; y <= y_to; ++y) d[y * dst_stride + x] = from[y + column_shift];
+    const std::ptrdiff_t from = offset_of(row);
+    for (int y = y_from; y <= y_to; ++y) d[y * dst_stride + x] = s[from + y];
   };
   for (int y0 = y_first; y0 <= y_last; y0 += kTile) {
     const int y1 = std::min(y0 + kTile - 1, y_last);
@@ -77,20 +80,16 @@ void QuarterTurnCopy(toolkit::Image& dst, const toolkit::PixelRect& dst_at,
           for (int k = 0; k < 4; ++k) copy_column(x + k, y0, y1);
           continue;
         }
-        const std::uint32_t* r0 = s + rows[0] * src_stride;
-        const std::uint32_t* r1 = s + rows[1] * src_stride;
-        const std::uint32_t* r2 = s + rows[2] * src_stride;
-        const std::uint32_t* r3 = s + rows[3] * src_stride;
+        const std::ptrdiff_t r0 = offset_of(rows[0]);
+        const std::ptrdiff_t r1 = offset_of(rows[1]);
+        const std::ptrdiff_t r2 = offset_of(rows[2]);
+        const std::ptrdiff_t r3 = offset_of(rows[3]);
         int y = y0;
         for (; y + 3 <= y1; y += 4) {
-          const __m128i a =
-              _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + y + column_shift));
-          const __m128i b =
-              _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + y + column_shift));
-          const __m128i c =
-              _mm_loadu_si128(reinterpret_cast<const __m128i*>(r2 + y + column_shift));
-          const __m128i e =
-              _mm_loadu_si128(reinterpret_cast<const __m128i*>(r3 + y + column_shift));
+          const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + (r0 + y)));
+          const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + (r1 + y)));
+          const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + (r2 + y)));
+          const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + (r3 + y)));
           const __m128i ab_lo = _mm_unpacklo_epi32(a, b);
           const __m128i ce_lo = _mm_unpacklo_epi32(c, e);
           const __m128i ab_hi = _mm_unpackhi_epi32(a, b);
