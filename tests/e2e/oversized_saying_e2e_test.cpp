@@ -41,9 +41,15 @@ TEST(OversizedSayingE2E, FourHundredCharactersAt72PointsKeepTheSaverRunning) {
   // The first drawing comes 3 s after the start; its fade-in then lights the
   // middle of the screen, where the middle of the saying stands.
   const Rect middle{300, 200, 200, 200};
-  EXPECT_TRUE(WaitUntil([&] { return Brightest(t.observer().screenshot(middle)) > 64; },
-                        seconds(20), milliseconds(100)))
-      << saver->output();
+  bool lit = false;
+  WaitUntil(
+      [&] {
+        lit = Brightest(t.observer().screenshot(middle)) > 64;
+        return lit || !saver->running();
+      },
+      seconds(20), milliseconds(100));
+  ASSERT_TRUE(saver->running()) << saver->output();
+  EXPECT_TRUE(lit) << saver->output();
   // A saying too large for an image ended the saver about here.
   const auto drawn = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() < drawn + seconds(2) && saver->running())
