@@ -33,6 +33,7 @@ void draw_ticks(benchmark::State& state, const std::vector<std::string>& sayings
     f.Timer1.Enabled(true);
     state.ResumeTiming();
     app.backend.step();
+    if (app.runtime.ended()) return state.SkipWithError("the drawing ended the program");
   }
   state.counters["width_px"] = f.Picture1.image().width();
   state.counters["height_px"] = f.Picture1.image().height();
@@ -62,6 +63,39 @@ void BM_DrawTick_OneLine36pt(benchmark::State& state) {
              "36");
 }
 BENCHMARK(BM_DrawTick_OneLine36pt)->Unit(benchmark::kMillisecond);
+
+// The same saying at every tick: the pictures keep their sizes, so what is
+// measured is the drawing alone, without the allocator's share.
+void BM_DrawTick_SameSaying72pt(benchmark::State& state) {
+  draw_ticks(state,
+             {"花は桜木人は武士、柳は緑花は紅→石の上にも三年、急がば回れ。→知らぬが仏、言わぬが花"},
+             "72");
+}
+BENCHMARK(BM_DrawTick_SameSaying72pt)->Unit(benchmark::kMillisecond);
+
+// A line of 60 characters at 72 points stands higher than the screen.
+void BM_DrawTick_HigherThanTheScreen(benchmark::State& state) {
+  std::vector<std::string> sayings;
+  for (const char* c : {"一", "二", "三", "四"}) {
+    std::string s;
+    for (int i = 0; i < 60; ++i) s += c;
+    sayings.push_back(s);
+  }
+  draw_ticks(state, sayings, "72");
+}
+BENCHMARK(BM_DrawTick_HigherThanTheScreen)->Unit(benchmark::kMillisecond);
+
+// 400 characters at 72 points: longer than an image can be.
+void BM_DrawTick_FourHundredCharacters72pt(benchmark::State& state) {
+  std::vector<std::string> sayings;
+  for (const char* c : {"一", "二"}) {
+    std::string s;
+    for (int i = 0; i < 400; ++i) s += c;
+    sayings.push_back(s);
+  }
+  draw_ticks(state, sayings, "72");
+}
+BENCHMARK(BM_DrawTick_FourHundredCharacters72pt)->Unit(benchmark::kMillisecond);
 
 // The turn of a drawing of about three 72-point lines of 15 characters, between
 // the display window's own picture boxes.

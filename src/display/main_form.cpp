@@ -1,8 +1,10 @@
 #include "display/main_form.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "display/quarter_turn.h"
 #include "startup/module1.h"
@@ -10,6 +12,7 @@
 #include "store/settings_store.h"
 #include "store/word_list_file.h"
 #include "toolkit/runtime.h"
+#include "toolkit/text/text_error.h"
 
 namespace sorazumi {
 
@@ -209,34 +212,112 @@ void MainForm::next_word() {
   module1_.SaveSetting("num", number_text(next));
 }
 
+namespace {
+
+// The steps of a drawing, each passed over when it fails so that the rest of
+// the drawing and the hand-over to the fade-in still run. What failed is told
+// once a drawing: a saying too large to draw fails in many steps.
+class PassOverSteps {
+ public:
+  template <typename Step>
+  void operator()(const char* step, Step&& run) {
+    try {
+      run();
+    } catch (const std::bad_alloc&) {
+      note(step, "out of memory");
+    } catch (const toolkit::ImageTooLarge& e) {
+      note(step, e.what());
+    } catch (const toolkit::text::TextError& e) {
+      note(step, e.what());
+    } catch (const OutOfRange& e) {
+      note(step, e.what());
+    }
+  }
+
+  bool failed() const { return failed_ > 0; }
+  void tell(const char* procedure) const {
+    if (failed_ == 0) return;
+    std::fprintf(stderr, "sorazumi: the %s passed over %d step%s, first %s\n", procedure, failed_,
+                 failed_ == 1 ? "" : "s", first_.c_str());
+  }
+
+ private:
+  void note(const char* step, const char* what) noexcept {
+    if (failed_++ > 0) return;
+    try {
+      first_ = std::string(step) + ": " + what;
+    } catch (const std::bad_alloc&) {
+      first_.clear();  // the count alone must do
+    }
+  }
+
+  int failed_ = 0;
+  std::string first_;
+};
+
+// What the screen can show of a picture centred on it, in pixels across and
+// down, with room for the rounding of the centring.
+struct Reach {
+  int across;
+  int down;
+};
+
+Reach screen_reach(const toolkit::Screen& screen) {
+  constexpr int kMargin = 8;
+  const auto pixels = [](float twips, float per_pixel) {
+    const double px = std::ceil(static_cast<double>(twips) / per_pixel) + 2 * kMargin;
+    return static_cast<int>(std::clamp(px, 1.0, static_cast<double>(toolkit::kMaxImageSide)));
+  };
+  return {pixels(screen.Width(), screen.TwipsPerPixelX()),
+          pixels(screen.Height(), screen.TwipsPerPixelY())};
+}
+
+}  // namespace
+
 void MainForm::Timer1_Timer() {
+  PassOverSteps step;
   color_Per = 0;
-  Cur_Word = replace_markers(std::move(Cur_Word));
-  Label1.Caption(Cur_Word);
-  Picture1.Cls();
-  Picture2.Cls();
+  fade_failure_told_ = false;
+  step("line breaks", [&] { Cur_Word = replace_markers(Cur_Word); });
+  step("Label1.Caption", [&] { Label1.Caption(Cur_Word); });
+  step("Picture1.Cls", [&] { Picture1.Cls(); });
+  step("Picture2.Cls", [&] { Picture2.Cls(); });
   runtime().DoEvents();
 
   const toolkit::Screen& screen = runtime().screen();
-  Picture2.Width(Label1.Width());
-  Picture2.Height(Label1.Height());
-  Picture1.Left(screen.Width());
-  Picture1.Visible(true);
-  Picture1.Width(Label1.Height());
-  Picture1.Top(screen.Height() / 2 - Label1.Width() / 2);
-  Picture1.Height(Label1.Width());
-  Picture2.Print(Cur_Word);
-  for (toolkit::PictureBox* box : {&Picture3, &Picture4}) {
-    box->Width(Picture1.Width());
-    box->Height(Picture1.Height());
-    box->Top(Picture1.Top());
-    box->Left(Picture1.Left());
-  }
+  // Only what can come onto the screen is kept: Picture1, 3 and 4 stand
+  // centred on it, and Picture2 is Picture1 before the quarter turn.
+  const Reach reach = screen_reach(screen);
+  step("Picture1.hold_at_most", [&] { Picture1.hold_at_most(reach.across, reach.down); });
+  step("Picture2.hold_at_most", [&] { Picture2.hold_at_most(reach.down, reach.across); });
+  step("Picture3.hold_at_most", [&] { Picture3.hold_at_most(reach.across, reach.down); });
+  step("Picture4.hold_at_most", [&] { Picture4.hold_at_most(reach.across, reach.down); });
 
-  const float wd = Picture1.Width() / screen.TwipsPerPixelX();
-  const float hd = Picture1.Height() / screen.TwipsPerPixelY();
-  const float hs = Picture2.Height() / screen.TwipsPerPixelY();
-  QuarterTurnCopy(Picture1.image_for_drawing(), Picture2.image(), wd, hd, hs);
+  step("Picture2.Width", [&] { Picture2.Width(Label1.Width()); });
+  step("Picture2.Height", [&] { Picture2.Height(Label1.Height()); });
+  step("Picture1.Left", [&] { Picture1.Left(screen.Width()); });
+  step("Picture1.Visible", [&] { Picture1.Visible(true); });
+  step("Picture1.Width", [&] { Picture1.Width(Label1.Height()); });
+  step("Picture1.Top", [&] { Picture1.Top(screen.Height() / 2 - Label1.Width() / 2); });
+  step("Picture1.Height", [&] { Picture1.Height(Label1.Width()); });
+  step("Picture2.Print", [&] { Picture2.Print(Cur_Word); });
+  step("Picture3.Width", [&] { Picture3.Width(Picture1.Width()); });
+  step("Picture3.Height", [&] { Picture3.Height(Picture1.Height()); });
+  step("Picture3.Top", [&] { Picture3.Top(Picture1.Top()); });
+  step("Picture3.Left", [&] { Picture3.Left(Picture1.Left()); });
+  step("Picture4.Width", [&] { Picture4.Width(Picture1.Width()); });
+  step("Picture4.Height", [&] { Picture4.Height(Picture1.Height()); });
+  step("Picture4.Top", [&] { Picture4.Top(Picture1.Top()); });
+  step("Picture4.Left", [&] { Picture4.Left(Picture1.Left()); });
+
+  step("the quarter turn", [&] {
+    const float wd = Picture1.Width() / screen.TwipsPerPixelX();
+    const float hd = Picture1.Height() / screen.TwipsPerPixelY();
+    const float hs = Picture2.Height() / screen.TwipsPerPixelY();
+    QuarterTurnCopy(Picture1.image_for_drawing(), Picture1.image_rect(), Picture2.image(),
+                    Picture2.image_rect(), wd, hd, hs);
+  });
+  step.tell("drawing");
 
   // A choice that fails leaves the saying just drawn to be drawn again.
   try {
@@ -328,7 +409,14 @@ void MainForm::Timerfadeout_Timer() {
     Timer1.Enabled(true);
     Timerfadeout.Enabled(false);
   }
-  composite(c);
+  // A picture that cannot be composited leaves the screen as it is; the fade
+  // goes on, and says so once.
+  PassOverSteps step;
+  step("compositing", [&] { composite(c); });
+  if (step.failed() && !fade_failure_told_) {
+    fade_failure_told_ = true;
+    step.tell("fade-out");
+  }
   color_Per = color_Per - 0.01;
 }
 

@@ -61,6 +61,8 @@ class MainForm : public toolkit::Form {
 
   Module1& module1_;
   SingleRandom random_;
+  // A failing fade-out tick is told once a saying, not at every tick.
+  bool fade_failure_told_ = false;
 };
 
 }  // namespace sorazumi

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
 namespace toolkit {
@@ -175,6 +176,9 @@ void Image::resize(int width, int height, Color fill_color) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (surface_ && width == width_ && height == height_) return;
+  if (width > kMaxImageSide || height > kMaxImageSide)
+    throw ImageTooLarge("an image of " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels");
   Image next;
   if (width > 0 && height > 0) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,16 @@ struct Derivation {
 };
 
 enum class RasterOp { SrcCopy, SrcAnd };
+
+// The longest side an image can have: what Cairo and X draw with 16-bit
+// coordinates.
+constexpr int kMaxImageSide = 32767;
+
+// A size that no image can take.
+class ImageTooLarge : public std::length_error {
+ public:
+  using std::length_error::length_error;
+};
 
 // A persistent raster image: a Cairo RGB24 image surface that owns its pixels.
 // Direct pixel access and Cairo drawing may be mixed; the accessors keep Cairo's
@@ -89,6 +100,7 @@ class Image {
   std::optional<std::uint32_t> uniform_pixel() const { return uniform_; }
 
   // New size; the overlapping top-left part keeps its pixels, new area gets `fill`.
+  // Throws ImageTooLarge past kMaxImageSide, std::bad_alloc when memory runs out.
   void resize(int width, int height, Color fill);
 
  private:

@@ -27,6 +27,10 @@ int BitBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int src_x, int
 
 enum ScaleModes : int { kScaleTwips = 1, kScalePixels = 3 };
 
+// Beyond this much memory (256 MiB) a picture's image keeps less than its box
+// even when no side is too long.
+constexpr long long kMaxPictureImagePixels = 1LL << 26;
+
 struct PictureBoxDesign {
   Geometry geometry;
   bool Visible = true;
@@ -71,20 +75,28 @@ class PictureBox : public VisualControl {
   Hdc hDC();
   void SetFocus();
 
+  // The image holds at most `width` x `height` pixels of the box: its middle
+  // part, where a centred picture meets the screen. By default, what an image
+  // can hold. The box keeps its size; what lies outside that part is not kept.
+  void hold_at_most(int width, int height);
+  // The part of the box that the image holds, in the box's own pixels.
+  PixelRect image_rect() const { return {origin_x_, origin_y_, image_.width(), image_.height()}; }
+
   std::function<void(int KeyCode, int Shift)> KeyDown;
   std::function<void()> Click;
   // X and Y in its scale: twips, or pixels with ScaleMode 3.
   std::function<void(int Button, int Shift, float X, float Y)> MouseDown;
   std::function<void(int Button, int Shift, float X, float Y)> MouseMove;
 
-  // The persistent image, for painting and for tests. What is drawn into it
-  // reaches the screen through its own record of changes.
+  // The persistent image, for painting and for tests; its top left lies at
+  // image_rect()'s. What is drawn into it reaches the screen through its own
+  // record of changes.
   const Image& image() const { return image_; }
   Image& image_for_drawing() { return image_; }
 
   bool paints() const override { return true; }
   void paint(Canvas& canvas, const PixelRect& at, const PixelRect& clip) const override;
-  Region take_damage() override { return image_.take_damage(); }
+  Region take_damage() override;
   void on_key_down(int key_code, int shift) override;
   void on_click() override;
   void on_mouse_down(int button, int shift, double x, double y) override;
@@ -101,7 +113,11 @@ class PictureBox : public VisualControl {
 
   PictureBoxDesign design_;
   Image image_;
-  double current_y_ = 0;  // pixels
+  double current_y_ = 0;  // pixels, from the box's top
+  int hold_width_ = kMaxImageSide;
+  int hold_height_ = kMaxImageSide;
+  int origin_x_ = 0;  // where the image's top left lies in the box
+  int origin_y_ = 0;
 };
 
 }  // namespace toolkit

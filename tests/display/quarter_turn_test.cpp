@@ -79,6 +79,55 @@ INSTANTIATE_TEST_SUITE_P(Sizes, QuarterTurn,
                                            TurnCase{"odd_factors", 63, 29, 13.5f, 16.7f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Images that hold only a part of their pictures: the pixels held are those
+// of the whole turn, and a pixel whose source is not held is left alone.
+struct WindowCase {
+  const char* name;
+  toolkit::PixelRect src_at, dst_at;  // parts held, in the pictures' pixels
+};
+
+class QuarterTurnOfParts : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(QuarterTurnOfParts, GivesThePixelsOfTheWholeTurn) {
+  const WindowCase& c = GetParam();
+  std::mt19937 rng(99);
+  // Pictures of 90 x 40 (source) and 40 x 90 (destination) pixels.
+  const Image whole_src = random_image(rng, 90, 40);
+  Image whole_dst(40, 90, 0);
+  QuarterTurnCopy(whole_dst, whole_src, 40, 90, 40);
+
+  Image src(c.src_at.width, c.src_at.height, 0);
+  toolkit::BitBlt(src, 0, 0, src.width(), src.height(), whole_src, c.src_at.x, c.src_at.y,
+                  toolkit::RasterOp::SrcCopy);
+  constexpr toolkit::Color kUntouched = 0x123456;
+  Image dst(c.dst_at.width, c.dst_at.height, kUntouched);
+  QuarterTurnCopy(dst, c.dst_at, src, c.src_at, 40, 90, 40);
+
+  int copied = 0;
+  for (int j = 0; j < dst.height(); ++j)
+    for (int i = 0; i < dst.width(); ++i) {
+      const int x = i + c.dst_at.x, y = j + c.dst_at.y;
+      // Destination (x, y) takes source column y, row 40 - 1 - x.
+      const bool held = x >= 0 && x < 40 && y >= 0 && y < 90 && y >= c.src_at.x &&
+                        y < c.src_at.x + c.src_at.width && 39 - x >= c.src_at.y &&
+                        39 - x < c.src_at.y + c.src_at.height;
+      ASSERT_EQ(dst.pixel(i, j), held ? whole_dst.pixel(x, y) : kUntouched) << x << "," << y;
+      copied += held;
+    }
+  EXPECT_GT(copied, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, QuarterTurnOfParts,
+    ::testing::Values(WindowCase{"whole", {0, 0, 90, 40}, {0, 0, 40, 90}},
+                      WindowCase{"matching_middles", {25, 5, 40, 30}, {5, 25, 30, 40}},
+                      // The source holds less than the destination needs.
+                      WindowCase{"source_smaller", {30, 10, 20, 15}, {0, 0, 40, 90}},
+                      WindowCase{"destination_smaller", {0, 0, 90, 40}, {7, 33, 13, 21}},
+                      WindowCase{"odd_offsets", {11, 3, 61, 33}, {3, 17, 35, 57}},
+                      WindowCase{"one_pixel_at_the_far_end", {89, 0, 1, 1}, {39, 89, 1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(QuarterTurn, TurnsClockwiseWithSquarePixels) {
   // Two rows: the top row becomes the rightmost column, read top to bottom.
   Image src(3, 2, 0);

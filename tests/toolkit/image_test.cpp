@@ -116,6 +116,16 @@ TEST(Image, ResizeKeepsTheTopLeftAndFillsTheRest) {
   EXPECT_EQ(img.surface(), nullptr);
 }
 
+TEST(Image, ASideLongerThanAnImageCanHaveIsRefusedAndTheImageKept) {
+  Image img = numbered(4, 3);
+  EXPECT_THROW(img.resize(kMaxImageSide + 1, 2, 0), ImageTooLarge);
+  EXPECT_THROW(img.resize(2, kMaxImageSide + 1, 0), ImageTooLarge);
+  ASSERT_EQ(img.width(), 4);
+  EXPECT_EQ(img.pixel(3, 2), 0x010101u + (2 << 8) + 3);
+  img.resize(kMaxImageSide, 1, 0);
+  EXPECT_EQ(img.width(), kMaxImageSide);
+}
+
 TEST(Image, ColoursRoundTripThroughCairoPixels) {
   Image img(1, 1, 0x0000FF);  // red in the application's colour layout
   // Cairo sees it as red too.
