@@ -256,13 +256,15 @@ class PassOverSteps {
 };
 
 // What the screen can show of a picture centred on it, in pixels across and
-// down, with room for the rounding of the centring.
+// down, with room for the rounding of the centring. A screen that scales a
+// larger picture down shows all an image can hold.
 struct Reach {
   int across;
   int down;
 };
 
 Reach screen_reach(const toolkit::Screen& screen) {
+  if (screen.scales_to_fit()) return {toolkit::kMaxImageSide, toolkit::kMaxImageSide};
   constexpr int kMargin = 8;
   const auto pixels = [](float twips, float per_pixel) {
     const double px = std::ceil(static_cast<double>(twips) / per_pixel) + 2 * kMargin;

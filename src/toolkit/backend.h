@@ -22,6 +22,9 @@ struct ScreenMetrics {
   int height_px = 1080;
   double dpi_x = 96.0;
   double dpi_y = 96.0;
+  // The window shows a picture larger than itself whole, scaled down (a
+  // screen-saver host's window), so nothing of it is out of sight.
+  bool scales_to_fit = false;
 };
 
 // Mouse buttons as the handlers see them.

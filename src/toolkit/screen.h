@@ -13,6 +13,8 @@ class Screen {
   float TwipsPerPixelX() const;
   float TwipsPerPixelY() const;
   // The resolution text is measured at (vertical dots per inch).
+  // Whether a picture larger than the screen is shown whole, scaled down.
+  bool scales_to_fit() const;
   double text_dpi() const;
 
  private:

@@ -174,6 +174,22 @@ INSTANTIATE_TEST_SUITE_P(Screens, PartOfASaying,
                                            ScreenCase{"higher_and_wider", 9, 12}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A window that scales a larger picture down shows all of it: the images keep
+// the whole saying, not the part a screen of that size would show.
+TEST(OversizedSaying, IsKeptWholeForAWindowThatScalesItDown) {
+  App app("/s", {.width_px = 320, .height_px = 240, .scales_to_fit = true});
+  app.write_words({saying(2, 25)});
+  ASSERT_EQ(app.start(), 0);
+  ASSERT_TRUE(app.backend.step());  // the drawing
+  sorazumi::MainForm& f = app.form();
+  ASSERT_GT(f.Picture1.pixel_rect().height, 240) << "higher than the window";
+  for (toolkit::PictureBox* box : {&f.Picture1, &f.Picture3, &f.Picture4}) {
+    EXPECT_EQ(box->image().width(), box->pixel_rect().width) << box->Name();
+    EXPECT_EQ(box->image().height(), box->pixel_rect().height) << box->Name();
+  }
+  EXPECT_GT(white_pixels(f.Picture1.image()), 1000);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define SORAZUMI_UNDER_ASAN 1
 #elif defined(__has_feature)

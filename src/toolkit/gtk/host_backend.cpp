@@ -47,6 +47,7 @@ class GtkHostBackend final : public HostBackend, private gtk::ForeignWindow::Obs
     ScreenMetrics m = gtk_->screen();  // its resolution
     m.width_px = window_->width();
     m.height_px = window_->height();
+    m.scales_to_fit = true;
     return m;
   }
 
