@@ -41,6 +41,10 @@ class MainForm : public toolkit::Form {
   // The file number the word list was read under.
   int Free_file = 0;
 
+  // A screen-saver host ends the display: as the user's ending does, with the
+  // list position reset when so set.
+  [[noreturn]] void end_by_host() { end_it(); }
+
  protected:
   void Form_Load() override;
   void Form_KeyDown(int KeyCode, int Shift) override;

@@ -25,7 +25,7 @@ int RunInHostWindow(int argc, char** argv, const sorazumi::HostTarget& target) {
   toolkit::Runtime runtime(*backend, toolkit::Runtime::ExecutableFolder());
   store::SettingsStore settings(store::SettingsStore::DefaultRoot());
   sorazumi::Module1 module1(runtime, settings, sorazumi::ArgumentText(argc, argv));
-  backend->on_end_request([&] { runtime.RequestEnd(); });
+  backend->on_end_request([&] { runtime.dispatch([&] { module1.HostEnded(); }); });
   backend->on_resized([&] { runtime.dispatch([&] { module1.HostResized(); }); });
   return runtime.start([&] { module1.HostMain(); });
 }
@@ -44,7 +44,13 @@ int main(int argc, char** argv) {
   if (host) return RunInHostWindow(argc, argv, *host);
 
   const std::string arguments = sorazumi::ArgumentText(argc, argv);
-  auto backend = toolkit::MakeGtkBackend(argc, argv);
+  std::unique_ptr<toolkit::Backend> backend;
+  try {
+    backend = toolkit::MakeGtkBackend(argc, argv);
+  } catch (const toolkit::GtkBackendError& e) {
+    std::fprintf(stderr, "sorazumi: %s\n", e.what());
+    return 1;
+  }
   toolkit::Runtime runtime(*backend, toolkit::Runtime::ExecutableFolder());
   store::SettingsStore settings(store::SettingsStore::DefaultRoot());
   sorazumi::Module1 module1(runtime, settings, arguments);

@@ -96,6 +96,11 @@ void Module1::HostResized() {
   }
 }
 
+void Module1::HostEnded() {
+  if (mainform().loaded()) mainform().end_by_host();
+  runtime_.End();
+}
+
 void Module1::display_sequence() {
   MainForm& form = mainform();
   const toolkit::Screen& screen = runtime_.screen();

@@ -43,6 +43,8 @@ class Module1 {
   void HostMain();
   // The host's window changed size: the display takes its new size.
   void HostResized();
+  // The host ends the saver (a signal, or its window gone).
+  [[noreturn]] void HostEnded();
 
   MainForm& mainform() { return *mainform_; }
   SETTEI& settei() { return *settei_; }

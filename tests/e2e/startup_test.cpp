@@ -1,6 +1,7 @@
 // The program as a user starts it: by its command line, on a real X server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -160,6 +161,27 @@ TEST_P(QuietExitTest, ExitsAtOnceWithoutAWindow) {
 INSTANTIATE_TEST_SUITE_P(Arguments, QuietExitTest,
                          ::testing::Values(std::vector<std::string>{"/p", "1234"},
                                            std::vector<std::string>{"/a"}),
+                         [](const auto& info) { return Name(info.param); });
+
+// Without an X display there is nothing to show: one line says why, and the
+// status says it failed.
+class NoDisplayTest : public ::testing::TestWithParam<std::vector<std::string>> {
+ protected:
+  ProgramTest t_;
+};
+
+TEST_P(NoDisplayTest, SaysWhyInOneLineAndFails) {
+  auto program = t_.start(GetParam(), {{"DISPLAY", ":65000"}});
+  EXPECT_TRUE(ExitsWith(*program, 1, seconds(5))) << Join(GetParam());
+  const std::string out = program->output();
+  EXPECT_NE(out.find("sorazumi: "), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, NoDisplayTest,
+                         ::testing::Values(std::vector<std::string>{"/s"},
+                                           std::vector<std::string>{"/p"},
+                                           std::vector<std::string>{}),
                          [](const auto& info) { return Name(info.param); });
 
 // A settings dialog of another program is up: every start gives way to it.

@@ -197,4 +197,27 @@ TEST(HostStart, ReadsTheRunWideValuesAndMovesTheListPositionOn) {
   EXPECT_EQ(app.get("num"), "2");
 }
 
+struct HostEndCase {
+  const char* conti;
+  const char* num_after;
+};
+
+class HostEnd : public ::testing::TestWithParam<HostEndCase> {};
+
+TEST_P(HostEnd, KeepsOrResetsTheListPositionAsTheUsersEndingDoes) {
+  App app("-root");
+  app.write_words({"一", "二", "三"});
+  app.set("appear", "2");
+  app.set("conti", GetParam().conti);
+  ASSERT_EQ(app.runtime.start([&] { app.module1.HostMain(); }), 0);
+  app.backend.advance(3000);
+  ASSERT_EQ(app.get("num"), "2");
+  app.runtime.dispatch([&] { app.module1.HostEnded(); });
+  EXPECT_TRUE(app.runtime.ended());
+  EXPECT_EQ(app.get("num"), GetParam().num_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conti, HostEnd,
+                         ::testing::Values(HostEndCase{"1", "2"}, HostEndCase{"2", "0"}));
+
 }  // namespace
