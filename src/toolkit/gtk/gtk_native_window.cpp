@@ -5,6 +5,7 @@
 #include <gdk/gdkx.h>
 
 #include <cmath>
+#include <utility>
 
 #include "toolkit/canvas.h"
 #include "toolkit/key_codes.h"
@@ -201,6 +202,8 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
   w->visibility_idle_ = 0;
   if (w->wants_visible_) {
     w->focus_after_hide_.reset();
+    // Only while unmapped: a window manager would go on managing it.
+    if (w->topmost_ && w->style_ == WindowStyle::Borderless) StackOnItsOwn(w->window_);
     gtk_widget_show(w->window_);
     w->sync_covers();
   } else {
@@ -215,7 +218,16 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
 
 void GtkNativeWindow::set_topmost() {
   topmost_ = true;
+  // Shown already, a window managed so far stays in the window manager's
+  // layer of windows kept above until it is shown again.
+  if (style_ == WindowStyle::Borderless) StackOnItsOwn(window_);
   StayOnTop(window_);
+  if (!std::exchange(refocus_connected_, true)) {
+    // After StayOnTop's own handler, which raises the window first.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    g_signal_connect(window_, "visibility-notify-event", G_CALLBACK(OnVisibility), this);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
   sync_covers();
 }
 
@@ -359,7 +371,7 @@ bool GtkNativeWindow::mapped() const {
          (gdk_window_get_state(gtk_widget_get_window(window_)) & GDK_WINDOW_STATE_WITHDRAWN) == 0;
 }
 
-bool GtkNativeWindow::window_manager_running() const { return WindowManagerRunningFor(window_); }
+bool GtkNativeWindow::managed() const { return ManagedByWindowManager(window_); }
 
 gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
@@ -452,8 +464,18 @@ gboolean GtkNativeWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
   w->apply_cursor();
   w->apply_topmost();
   w->apply_geometry();
-  // A window manager gives a new window the focus; without one, so do we.
-  if (w->wants_focus_ || !w->window_manager_running()) w->apply_focus();
+  // A window manager gives a new window it manages the focus; otherwise so do we.
+  if (w->wants_focus_ || !w->managed()) w->apply_focus();
+  return FALSE;
+}
+
+gboolean GtkNativeWindow::OnVisibility(GtkWidget*, GdkEventVisibility* event, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  // Raised again over a window mapped later, which may have taken the
+  // keyboard: nobody hands it back to a window that no window manager manages.
+  if (event->state != GDK_VISIBILITY_UNOBSCURED && w->wants_focus_ && w->live() && w->mapped() &&
+      !w->managed())
+    w->apply_focus();
   return FALSE;
 }
 

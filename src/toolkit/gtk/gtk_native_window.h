@@ -31,7 +31,9 @@ class WindowError : public std::logic_error {
 //
 // Geometry is relative to the primary monitor. A borderless window made
 // topmost is the full-screen display: while shown, a black cover over every
-// other monitor hands its input on to the host as the window's own.
+// other monitor hands its input on to the host as the window's own. Made
+// topmost while hidden, it is override-redirect from its next map on, like
+// its covers, and takes the keyboard focus itself.
 class GtkNativeWindow : public NativeWindow {
  public:
   GtkNativeWindow(WindowHost& host, WindowStyle style, std::shared_ptr<const LoopState> loop,
@@ -68,6 +70,7 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnMapEvent(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean OnVisibility(GtkWidget*, GdkEventVisibility* event, gpointer self);
   static void OnRealize(GtkWidget*, gpointer self);
   static gboolean ApplyVisibility(gpointer self);
   static gboolean PaintPending(gpointer self);
@@ -84,7 +87,8 @@ class GtkNativeWindow : public NativeWindow {
   bool on_form(GdkWindow* window, double x, double y, bool held) const;
   std::shared_ptr<OptionGroup> option_group(GtkWidget* layout);
   bool mapped() const;
-  bool window_manager_running() const;
+  // Whether a window manager stacks the window and hands it the focus.
+  bool managed() const;
   void apply_cursor();
   void apply_topmost();
   void apply_focus();
@@ -112,6 +116,7 @@ class GtkNativeWindow : public NativeWindow {
   MonitorWatch::Subscription monitors_changed_;
   std::vector<std::unique_ptr<CoverWindow>> covers_;
   bool topmost_ = false;
+  bool refocus_connected_ = false;
   bool wants_focus_ = false;
   bool wants_visible_ = false;
   guint visibility_idle_ = 0;  // pending show or hide

@@ -279,17 +279,30 @@ class StackingTest : public MonitorsTest {
   Window later_ = None;
 };
 
-// A popup of another program. A window manager keeps the windows it manages
-// below such popups: there only the cover, which is no managed window, can
-// come back above it.
-TEST_F(StackingTest, APopupMappedLaterEndsUnderTheCoverAndWithoutAWindowManagerTheDisplay) {
+// A popup of another program over both monitors. A window manager keeps the
+// windows it manages below such popups, so the display, like its cover, is
+// none of them; and it keeps the keyboard.
+TEST_F(StackingTest, APopupMappedLaterEndsUnderTheDisplayAndItsCover) {
   auto display = show_display();
+  display->grab_focus();
   const Window cover = wait_for_cover(*display, kLeft);
   ASSERT_NE(cover, None);
   const Window top = TopLevelOf(x(), xid(*display));
+  ASSERT_TRUE(PumpUntil(*backend_, [&] { return observer_->has_focus(xid(*display)); }))
+      << observer_->describe();
   map_later(true, false);
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return above_later(cover) && above_later(top); }))
+      << observer_->describe();
+  // What the user sees at the popup's place on the primary is the display.
   EXPECT_TRUE(PumpUntil(*backend_, [&] {
-    return above_later(cover) && (gtk_test::WithWindowManager() || above_later(top));
+    return observer_->screenshot({700, 350, 1, 1}).at(0, 0) == e2e::Rgb{51, 102, 204};
+  }));
+  input_->move(800, 400);
+  input_->key("a");
+  EXPECT_TRUE(PumpUntil(*backend_, [&] {
+    return std::any_of(host_.events.begin(), host_.events.end(), [](const gtk_test::InputEvent& e) {
+      return e.kind == gtk_test::InputEvent::kKeyDown && e.code == 'A';
+    });
   })) << observer_->describe();
 }
 
