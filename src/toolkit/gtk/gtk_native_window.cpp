@@ -125,6 +125,7 @@ GtkNativeWindow::~GtkNativeWindow() {
   covers_.clear();
   monitors_changed_.reset();
   if (visibility_idle_ != 0) g_source_remove(visibility_idle_);
+  if (refocus_idle_ != 0) g_source_remove(refocus_idle_);
   if (paint_idle_ != 0) g_source_remove(paint_idle_);
   x_canvas_.reset();  // its pixmaps and GCs go before the window
   if (direct_) cairo_surface_destroy(direct_);
@@ -222,12 +223,8 @@ void GtkNativeWindow::set_topmost() {
   // layer of windows kept above until it is shown again.
   if (style_ == WindowStyle::Borderless) StackOnItsOwn(window_);
   StayOnTop(window_);
-  if (!std::exchange(refocus_connected_, true)) {
-    // After StayOnTop's own handler, which raises the window first.
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    g_signal_connect(window_, "visibility-notify-event", G_CALLBACK(OnVisibility), this);
-    G_GNUC_END_IGNORE_DEPRECATIONS
-  }
+  if (!std::exchange(refocus_connected_, true))
+    g_signal_connect(window_, "focus-out-event", G_CALLBACK(OnFocusOut), this);
   sync_covers();
 }
 
@@ -469,14 +466,23 @@ gboolean GtkNativeWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
   return FALSE;
 }
 
-gboolean GtkNativeWindow::OnVisibility(GtkWidget*, GdkEventVisibility* event, gpointer self) {
+gboolean GtkNativeWindow::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
-  // Raised again over a window mapped later, which may have taken the
-  // keyboard: nobody hands it back to a window that no window manager manages.
-  if (event->state != GDK_VISIBILITY_UNOBSCURED && w->wants_focus_ && w->live() && w->mapped() &&
-      !w->managed())
-    w->apply_focus();
+  // Once the focus has settled: a window manager may hand it on in steps.
+  if (w->refocus_idle_ == 0)
+    w->refocus_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &Refocus, self, nullptr);
   return FALSE;
+}
+
+gboolean GtkNativeWindow::Refocus(gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  w->refocus_idle_ = 0;
+  // A window mapped later took the keyboard (its window manager gave it, or
+  // it took it itself): nobody hands it back to a window that no window
+  // manager manages. Our own windows (a cover) may keep it.
+  if (w->wants_focus_ && w->live() && w->mapped() && !w->managed() && !FocusIsOurs(w->window_))
+    w->apply_focus();
+  return G_SOURCE_REMOVE;
 }
 
 void GtkNativeWindow::OnRealize(GtkWidget*, gpointer self) {

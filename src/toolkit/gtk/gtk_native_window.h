@@ -33,7 +33,8 @@ class WindowError : public std::logic_error {
 // topmost is the full-screen display: while shown, a black cover over every
 // other monitor hands its input on to the host as the window's own. Made
 // topmost while hidden, it is override-redirect from its next map on, like
-// its covers, and takes the keyboard focus itself.
+// its covers, and takes the keyboard focus itself: at the map, and back from
+// any other program's window while it is shown.
 class GtkNativeWindow : public NativeWindow {
  public:
   GtkNativeWindow(WindowHost& host, WindowStyle style, std::shared_ptr<const LoopState> loop,
@@ -70,7 +71,8 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnMapEvent(GtkWidget*, GdkEvent*, gpointer self);
-  static gboolean OnVisibility(GtkWidget*, GdkEventVisibility* event, gpointer self);
+  static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
+  static gboolean Refocus(gpointer self);
   static void OnRealize(GtkWidget*, gpointer self);
   static gboolean ApplyVisibility(gpointer self);
   static gboolean PaintPending(gpointer self);
@@ -117,6 +119,7 @@ class GtkNativeWindow : public NativeWindow {
   std::vector<std::unique_ptr<CoverWindow>> covers_;
   bool topmost_ = false;
   bool refocus_connected_ = false;
+  guint refocus_idle_ = 0;  // pending check of where the focus went
   bool wants_focus_ = false;
   bool wants_visible_ = false;
   guint visibility_idle_ = 0;  // pending show or hide

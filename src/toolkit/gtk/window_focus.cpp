@@ -38,6 +38,16 @@ void TakeFocus(GtkWidget* window) {
                  CurrentTime);
 }
 
+bool FocusIsOurs(GtkWidget* window) {
+  GdkDisplay* display = gtk_widget_get_display(window);
+  XErrorTrap trap(display);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(GDK_DISPLAY_XDISPLAY(display), &focus, &revert);
+  return focus != None && focus != PointerRoot &&
+         gdk_x11_window_lookup_for_display(display, focus) != nullptr;
+}
+
 GtkWindow* ActiveWindow(GtkWidget* except) {
   GList* windows = gtk_window_list_toplevels();
   GtkWindow* active = nullptr;

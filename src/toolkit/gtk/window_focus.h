@@ -15,6 +15,10 @@ bool ManagedByWindowManager(GtkWidget* window);
 // else hands it out. A hidden window stays hidden.
 void TakeFocus(GtkWidget* window);
 
+// Whether the X keyboard focus is on a window of this process (on the display
+// of `window`).
+bool FocusIsOurs(GtkWidget* window);
+
 // The shown top-level window of this process that has the keyboard focus,
 // other than `except`; null if none.
 GtkWindow* ActiveWindow(GtkWidget* except);

@@ -310,10 +310,13 @@ TEST_F(StackingTest, APopupMappedLaterEndsUnderTheDisplayAndItsCover) {
 // manager (or the server, without one) puts it on top.
 TEST_F(StackingTest, TheDisplayComesBackAboveALaterWindowKeptAbove) {
   auto display = show_display();
+  display->grab_focus();
   ASSERT_NE(wait_for_cover(*display, kLeft), None);
   const Window top = TopLevelOf(x(), xid(*display));
   map_later(false, true);
   EXPECT_TRUE(PumpUntil(*backend_, [&] { return observer_->viewable(later_) && above_later(top); }))
+      << observer_->describe();
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return observer_->has_focus(xid(*display)); }))
       << observer_->describe();
 }
 
