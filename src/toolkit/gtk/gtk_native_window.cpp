@@ -55,6 +55,11 @@ int DialogKey(guint keyval) {
   }
 }
 
+// How long a hidden window waits for a window manager to let go of it
+// before it is shown again under its own stacking: at most a second.
+constexpr guint kReleaseWaitMs = 20;
+constexpr int kReleaseWaits = 50;
+
 }  // namespace
 
 GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
@@ -202,12 +207,20 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   w->visibility_idle_ = 0;
   if (w->wants_visible_) {
+    // Only while unmapped: a window manager would go on managing it. One that
+    // still holds it after a hide gets a little time to let go.
+    if (w->topmost_ && w->style_ == WindowStyle::Borderless && !gtk_widget_get_mapped(w->window_) &&
+        !StackOnItsOwn(w->window_) && w->release_waits_ < kReleaseWaits) {
+      ++w->release_waits_;
+      w->visibility_idle_ = g_timeout_add(kReleaseWaitMs, &ApplyVisibility, w);
+      return G_SOURCE_REMOVE;
+    }
+    w->release_waits_ = 0;
     w->focus_after_hide_.reset();
-    // Only while unmapped: a window manager would go on managing it.
-    if (w->topmost_ && w->style_ == WindowStyle::Borderless) StackOnItsOwn(w->window_);
     gtk_widget_show(w->window_);
     w->sync_covers();
   } else {
+    w->release_waits_ = 0;
     w->sync_covers();
     gtk_widget_hide(w->window_);
     const GObjectPtr<GtkWidget> owner = w->focus_after_hide_.lock();
@@ -220,7 +233,7 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
 void GtkNativeWindow::set_topmost() {
   topmost_ = true;
   // Shown already, a window managed so far stays in the window manager's
-  // layer of windows kept above until it is shown again.
+  // layer of windows kept above until it is hidden and shown again.
   if (style_ == WindowStyle::Borderless) StackOnItsOwn(window_);
   StayOnTop(window_);
   if (!std::exchange(refocus_connected_, true))

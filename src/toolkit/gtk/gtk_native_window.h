@@ -32,9 +32,9 @@ class WindowError : public std::logic_error {
 // Geometry is relative to the primary monitor. A borderless window made
 // topmost is the full-screen display: while shown, a black cover over every
 // other monitor hands its input on to the host as the window's own. Made
-// topmost while hidden, it is override-redirect from its next map on, like
-// its covers, and takes the keyboard focus itself: at the map, and back from
-// any other program's window while it is shown.
+// topmost, it is override-redirect from its next map on, like its covers, and
+// takes the keyboard focus itself: at the map, and back from any other
+// program's window while it is shown.
 class GtkNativeWindow : public NativeWindow {
  public:
   GtkNativeWindow(WindowHost& host, WindowStyle style, std::shared_ptr<const LoopState> loop,
@@ -123,6 +123,7 @@ class GtkNativeWindow : public NativeWindow {
   bool wants_focus_ = false;
   bool wants_visible_ = false;
   guint visibility_idle_ = 0;  // pending show or hide
+  int release_waits_ = 0;      // for a window manager to let go after a hide
   // The owner let go while a hide was pending: it takes the focus once the
   // hide is done.
   GObjectWeakPtr<GtkWidget> focus_after_hide_;

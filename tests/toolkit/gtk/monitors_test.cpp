@@ -101,14 +101,23 @@ class MonitorsTest : public ::testing::Test {
   Display* x() { return observer_->display(); }
   Window xid(const toolkit::NativeWindow& w) { return static_cast<Window>(w.handle()); }
 
-  // The full-screen display as the start-up shows it.
-  std::unique_ptr<toolkit::NativeWindow> show_display() {
+  // The full-screen display as the start-up shows it; or first shown as it
+  // is, then made topmost, hidden and shown again.
+  std::unique_ptr<toolkit::NativeWindow> show_display(bool topmost_at_once = true) {
     auto w = backend_->create_window(host_, WindowStyle::Borderless);
     w->set_title("display");
     const toolkit::ScreenMetrics screen = backend_->screen();
     w->set_geometry({0, 0, screen.width_px, screen.height_px});
     w->set_cursor(&invisible_);
     w->set_visible(true);
+    if (!topmost_at_once) {
+      EXPECT_TRUE(PumpUntil(*backend_, [&] { return observer_->viewable(xid(*w)); }));
+      w->set_topmost();
+      // Shown again at once: a window manager may not have let go of it yet.
+      w->set_visible(false);
+      backend_->pump();
+      w->set_visible(true);
+    }
     w->set_topmost();
     return w;
   }
@@ -279,11 +288,13 @@ class StackingTest : public MonitorsTest {
   Window later_ = None;
 };
 
+class PopupStackingTest : public StackingTest, public ::testing::WithParamInterface<bool> {};
+
 // A popup of another program over both monitors. A window manager keeps the
 // windows it manages below such popups, so the display, like its cover, is
 // none of them; and it keeps the keyboard.
-TEST_F(StackingTest, APopupMappedLaterEndsUnderTheDisplayAndItsCover) {
-  auto display = show_display();
+TEST_P(PopupStackingTest, APopupMappedLaterEndsUnderTheDisplayAndItsCover) {
+  auto display = show_display(GetParam());
   display->grab_focus();
   const Window cover = wait_for_cover(*display, kLeft);
   ASSERT_NE(cover, None);
@@ -305,6 +316,11 @@ TEST_F(StackingTest, APopupMappedLaterEndsUnderTheDisplayAndItsCover) {
     });
   })) << observer_->describe();
 }
+
+INSTANTIATE_TEST_SUITE_P(Topmost, PopupStackingTest, ::testing::Values(true, false),
+                         [](const auto& info) {
+                           return info.param ? "before_it_shows" : "while_shown_then_shown_again";
+                         });
 
 // A window of another program kept above too, mapped later: the window
 // manager (or the server, without one) puts it on top.
