@@ -135,7 +135,9 @@ TEST_P(SaverInputTest, EndsOnlyOnAKeyAClickOnTheSayingOrADragWithOneButton) {
   if (c.gesture == Gesture::ClickSaying || c.gesture == Gesture::ClickElsewhere) {
     // On a busy machine the first drawing may come late: wait for its light.
     ASSERT_TRUE(WaitUntil(
-        [&] { return LightOf(t_.observer().screenshot({490, 210, 300, 300})).brightest > 16; },
+        [&] {
+          return LightOf(t_.observer().screenshot({490, 210, 300, 300})).brightest > 16;
+        },
         seconds(15), milliseconds(50)))
         << saver->output();
   }
@@ -191,6 +193,46 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"middle_drag", Gesture::Drag, 2, false},
                       InputCase{"two_button_drag", Gesture::TwoButtonDrag, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A popup of another program (a menu or a tooltip, override-redirect) mapped
+// over the saver, with and without a window manager: the saver comes back
+// above it and keeps the keyboard.
+class SaverUnderPopupTest : public SaverTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  SaverUnderPopupTest() : SaverTest(GetParam()) {}
+};
+
+TEST_P(SaverUnderPopupTest, ComesBackAboveItAndAKeyStillEndsIt) {
+  write_words({"石の上にも→三年"});
+  auto saver = start_saver();
+  const std::vector<Window> display = t_.observer().find_viewable(kDisplayTitle);
+  ASSERT_EQ(display.size(), 1u) << t_.mapped_titles();
+  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(display[0]); }, seconds(3)))
+      << t_.observer().describe();
+  Display* d = t_.observer().display();
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = WhitePixel(d, DefaultScreen(d));
+  // Away from the saying, where the saver shows only its black background.
+  const Rect area{40, 40, 300, 100};
+  const Window popup = XCreateWindow(d, DefaultRootWindow(d), area.x, area.y, area.width,
+                                     area.height, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                     CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(d, popup);
+  t_.observer().connection().sync();
+  ASSERT_TRUE(WaitUntil([&] { return t_.observer().viewable(popup); }, seconds(3)));
+  EXPECT_TRUE(WaitUntil([&] { return LightOf(t_.observer().screenshot(area)).brightest == 0; },
+                        seconds(3), milliseconds(50)))
+      << t_.observer().describe();
+  EXPECT_TRUE(t_.observer().has_focus(display[0])) << t_.observer().describe();
+  t_.input().key("a");
+  EXPECT_TRUE(ExitsWith(*saver, 0, seconds(3)));
+  XDestroyWindow(d, popup);
+  t_.observer().connection().sync();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, SaverUnderPopupTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "openbox" : "none"; });
 
 struct OrderCase {
   const char* conti;

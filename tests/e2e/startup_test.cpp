@@ -221,8 +221,12 @@ INSTANTIATE_TEST_SUITE_P(Arguments, SettingsWindowElsewhereTest,
                                            std::vector<std::string>{}),
                          [](const auto& info) { return Name(info.param); });
 
-TEST(SecondSaverTest, ExitsAtOnceWhileOneRuns) {
-  ProgramTest t;
+// The running saver's window is found whether or not a window manager frames
+// its windows.
+class SecondSaverTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SecondSaverTest, ExitsAtOnceWhileOneRuns) {
+  ProgramTest t({.window_manager = GetParam()});
   auto first = t.start({"/s"});
   ASSERT_TRUE(t.observer().wait_viewable(kDisplayTitle, seconds(10))) << first->output();
   auto second = t.start({"/s"});
@@ -230,6 +234,9 @@ TEST(SecondSaverTest, ExitsAtOnceWhileOneRuns) {
   EXPECT_TRUE(first->running());
   EXPECT_EQ(t.windows_mapped(kDisplayTitle), 1u) << t.mapped_titles();
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, SecondSaverTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "openbox" : "none"; });
 
 // The settings folder is written only when the user saves settings.
 class SettingsFolderTest : public ::testing::TestWithParam<std::vector<std::string>> {

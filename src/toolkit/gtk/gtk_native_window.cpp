@@ -5,6 +5,7 @@
 #include <gdk/gdkx.h>
 
 #include <cmath>
+#include <utility>
 
 #include "toolkit/canvas.h"
 #include "toolkit/key_codes.h"
@@ -53,6 +54,11 @@ int DialogKey(guint keyval) {
       return 0;
   }
 }
+
+// How long a hidden window waits for a window manager to let go of it
+// before it is shown again under its own stacking: at most a second.
+constexpr guint kReleaseWaitMs = 20;
+constexpr int kReleaseWaits = 50;
 
 }  // namespace
 
@@ -124,6 +130,7 @@ GtkNativeWindow::~GtkNativeWindow() {
   covers_.clear();
   monitors_changed_.reset();
   if (visibility_idle_ != 0) g_source_remove(visibility_idle_);
+  if (refocus_idle_ != 0) g_source_remove(refocus_idle_);
   if (paint_idle_ != 0) g_source_remove(paint_idle_);
   x_canvas_.reset();  // its pixmaps and GCs go before the window
   if (direct_) cairo_surface_destroy(direct_);
@@ -200,10 +207,20 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   w->visibility_idle_ = 0;
   if (w->wants_visible_) {
+    // Only while unmapped: a window manager would go on managing it. One that
+    // still holds it after a hide gets a little time to let go.
+    if (w->topmost_ && w->style_ == WindowStyle::Borderless && !gtk_widget_get_mapped(w->window_) &&
+        !StackOnItsOwn(w->window_) && w->release_waits_ < kReleaseWaits) {
+      ++w->release_waits_;
+      w->visibility_idle_ = g_timeout_add(kReleaseWaitMs, &ApplyVisibility, w);
+      return G_SOURCE_REMOVE;
+    }
+    w->release_waits_ = 0;
     w->focus_after_hide_.reset();
     gtk_widget_show(w->window_);
     w->sync_covers();
   } else {
+    w->release_waits_ = 0;
     w->sync_covers();
     gtk_widget_hide(w->window_);
     const GObjectPtr<GtkWidget> owner = w->focus_after_hide_.lock();
@@ -215,7 +232,12 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
 
 void GtkNativeWindow::set_topmost() {
   topmost_ = true;
+  // Shown already, a window managed so far stays in the window manager's
+  // layer of windows kept above until it is hidden and shown again.
+  if (style_ == WindowStyle::Borderless) StackOnItsOwn(window_);
   StayOnTop(window_);
+  if (!std::exchange(refocus_connected_, true))
+    g_signal_connect(window_, "focus-out-event", G_CALLBACK(OnFocusOut), this);
   sync_covers();
 }
 
@@ -359,7 +381,7 @@ bool GtkNativeWindow::mapped() const {
          (gdk_window_get_state(gtk_widget_get_window(window_)) & GDK_WINDOW_STATE_WITHDRAWN) == 0;
 }
 
-bool GtkNativeWindow::window_manager_running() const { return WindowManagerRunningFor(window_); }
+bool GtkNativeWindow::managed() const { return ManagedByWindowManager(window_); }
 
 gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
@@ -452,9 +474,28 @@ gboolean GtkNativeWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
   w->apply_cursor();
   w->apply_topmost();
   w->apply_geometry();
-  // A window manager gives a new window the focus; without one, so do we.
-  if (w->wants_focus_ || !w->window_manager_running()) w->apply_focus();
+  // A window manager gives a new window it manages the focus; otherwise so do we.
+  if (w->wants_focus_ || !w->managed()) w->apply_focus();
   return FALSE;
+}
+
+gboolean GtkNativeWindow::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  // Once the focus has settled: a window manager may hand it on in steps.
+  if (w->refocus_idle_ == 0)
+    w->refocus_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &Refocus, self, nullptr);
+  return FALSE;
+}
+
+gboolean GtkNativeWindow::Refocus(gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  w->refocus_idle_ = 0;
+  // A window mapped later took the keyboard (its window manager gave it, or
+  // it took it itself): nobody hands it back to a window that no window
+  // manager manages. Our own windows (a cover) may keep it.
+  if (w->wants_focus_ && w->live() && w->mapped() && !w->managed() && !FocusIsOurs(w->window_))
+    w->apply_focus();
+  return G_SOURCE_REMOVE;
 }
 
 void GtkNativeWindow::OnRealize(GtkWidget*, gpointer self) {

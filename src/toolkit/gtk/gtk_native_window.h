@@ -31,7 +31,10 @@ class WindowError : public std::logic_error {
 //
 // Geometry is relative to the primary monitor. A borderless window made
 // topmost is the full-screen display: while shown, a black cover over every
-// other monitor hands its input on to the host as the window's own.
+// other monitor hands its input on to the host as the window's own. Made
+// topmost, it is override-redirect from its next map on, like its covers, and
+// takes the keyboard focus itself: at the map, and back from any other
+// program's window while it is shown.
 class GtkNativeWindow : public NativeWindow {
  public:
   GtkNativeWindow(WindowHost& host, WindowStyle style, std::shared_ptr<const LoopState> loop,
@@ -68,6 +71,8 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnMapEvent(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
+  static gboolean Refocus(gpointer self);
   static void OnRealize(GtkWidget*, gpointer self);
   static gboolean ApplyVisibility(gpointer self);
   static gboolean PaintPending(gpointer self);
@@ -84,7 +89,8 @@ class GtkNativeWindow : public NativeWindow {
   bool on_form(GdkWindow* window, double x, double y, bool held) const;
   std::shared_ptr<OptionGroup> option_group(GtkWidget* layout);
   bool mapped() const;
-  bool window_manager_running() const;
+  // Whether a window manager stacks the window and hands it the focus.
+  bool managed() const;
   void apply_cursor();
   void apply_topmost();
   void apply_focus();
@@ -112,9 +118,12 @@ class GtkNativeWindow : public NativeWindow {
   MonitorWatch::Subscription monitors_changed_;
   std::vector<std::unique_ptr<CoverWindow>> covers_;
   bool topmost_ = false;
+  bool refocus_connected_ = false;
+  guint refocus_idle_ = 0;  // pending check of where the focus went
   bool wants_focus_ = false;
   bool wants_visible_ = false;
   guint visibility_idle_ = 0;  // pending show or hide
+  int release_waits_ = 0;      // for a window manager to let go after a hide
   // The owner let go while a hide was pending: it takes the focus once the
   // hide is done.
   GObjectWeakPtr<GtkWidget> focus_after_hide_;

@@ -40,11 +40,24 @@ void RaiseToTop(GtkWidget* window) {
   GdkDisplay* display = gdk_window_get_display(gdk_window);
   XErrorTrap trap(display);
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
-  if (!WindowManagerRunningFor(window))
+  if (!ManagedByWindowManager(window))
     AddNetWmState(xdisplay, GDK_WINDOW_XID(gdk_window), "_NET_WM_STATE_ABOVE");
-  // With a window manager the request goes to it, which keeps the window in
-  // its layer of windows kept above.
+  // For a managed window the request goes to the window manager, which keeps
+  // the window in its layer of windows kept above.
   if (gtk_widget_get_mapped(window)) XRaiseWindow(xdisplay, GDK_WINDOW_XID(gdk_window));
+}
+
+bool StackOnItsOwn(GtkWidget* window) {
+  GdkWindow* gdk_window = gtk_widget_get_window(window);
+  if (!gdk_window || gtk_widget_get_mapped(window)) return false;
+  GdkDisplay* display = gdk_window_get_display(gdk_window);
+  {
+    XErrorTrap trap(display);
+    if (HeldByWindowManager(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window)))
+      return false;
+  }
+  gdk_window_set_override_redirect(gdk_window, TRUE);
+  return true;
 }
 
 }  // namespace toolkit::gtk

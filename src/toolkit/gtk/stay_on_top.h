@@ -9,8 +9,15 @@ namespace toolkit::gtk {
 // mapped later (or an override-redirect popup) lands on top.
 void StayOnTop(GtkWidget* window);
 
-// Marks and raises the window now; for a window manager's absence (GTK asks
-// one for the state itself) and when the window maps.
+// Marks and raises the window now; for a window that no window manager
+// manages (GTK asks one for the state itself) and when the window maps.
 void RaiseToTop(GtkWidget* window);
+
+// Makes a realized, hidden top-level window override-redirect, so that its
+// raises are its own: a window manager keeps the windows it manages below
+// other programs' popups, and redirects their raises. Nothing is done, and
+// false returned, while the window is mapped or a window manager still holds
+// it after a hide (it would go on managing it).
+bool StackOnItsOwn(GtkWidget* window);
 
 }  // namespace toolkit::gtk

@@ -6,10 +6,18 @@ namespace toolkit::gtk {
 // Whether a window manager runs on the screen of a realized top-level window.
 bool WindowManagerRunningFor(GtkWidget* window);
 
+// Whether a window manager stacks the realized top-level window and hands it
+// the focus: one runs and the window is not override-redirect.
+bool ManagedByWindowManager(GtkWidget* window);
+
 // Gives a shown top-level window the keyboard focus: asks the window manager,
-// or without one sets the X focus itself, as nobody else hands it out. A
-// hidden window stays hidden.
+// or when it does not manage the window sets the X focus itself, as nobody
+// else hands it out. A hidden window stays hidden.
 void TakeFocus(GtkWidget* window);
+
+// Whether the X keyboard focus is on a window of this process (on the display
+// of `window`).
+bool FocusIsOurs(GtkWidget* window);
 
 // The shown top-level window of this process that has the keyboard focus,
 // other than `except`; null if none.

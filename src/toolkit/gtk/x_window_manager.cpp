@@ -1,6 +1,7 @@
 #include "toolkit/gtk/x_window_manager.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <memory>
 #include <vector>
@@ -43,6 +44,27 @@ bool WindowManagerRunning(Display* display, Window window) {
   // A stale property outlives a window manager that died: its own window must
   // point at itself.
   return SupportingWmCheck(display, wm) == wm;
+}
+
+bool HeldByWindowManager(Display* display, Window window) {
+  Window root = None, parent = None;
+  Window* raw = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(display, window, &root, &parent, &raw, &n)) return false;
+  std::unique_ptr<Window, XFreeDeleter> children(raw);
+  if (parent != root) return true;
+  const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data_raw = nullptr;
+  if (XGetWindowProperty(display, window, wm_state, 0, 1, False, wm_state, &type, &format, &count,
+                         &after, &data_raw) != Success)
+    return false;
+  std::unique_ptr<unsigned char, XFreeDeleter> data(data_raw);
+  // WithdrawnState (0) is a release too.
+  return type == wm_state && format == 32 && count == 1 &&
+         *reinterpret_cast<unsigned long*>(data.get()) != WithdrawnState;
 }
 
 void AddNetWmState(Display* display, Window window, const char* state) {

@@ -101,14 +101,23 @@ class MonitorsTest : public ::testing::Test {
   Display* x() { return observer_->display(); }
   Window xid(const toolkit::NativeWindow& w) { return static_cast<Window>(w.handle()); }
 
-  // The full-screen display as the start-up shows it.
-  std::unique_ptr<toolkit::NativeWindow> show_display() {
+  // The full-screen display as the start-up shows it; or first shown as it
+  // is, then made topmost, hidden and shown again.
+  std::unique_ptr<toolkit::NativeWindow> show_display(bool topmost_at_once = true) {
     auto w = backend_->create_window(host_, WindowStyle::Borderless);
     w->set_title("display");
     const toolkit::ScreenMetrics screen = backend_->screen();
     w->set_geometry({0, 0, screen.width_px, screen.height_px});
     w->set_cursor(&invisible_);
     w->set_visible(true);
+    if (!topmost_at_once) {
+      EXPECT_TRUE(PumpUntil(*backend_, [&] { return observer_->viewable(xid(*w)); }));
+      w->set_topmost();
+      // Shown again at once: a window manager may not have let go of it yet.
+      w->set_visible(false);
+      backend_->pump();
+      w->set_visible(true);
+    }
     w->set_topmost();
     return w;
   }
@@ -279,28 +288,51 @@ class StackingTest : public MonitorsTest {
   Window later_ = None;
 };
 
-// A popup of another program. A window manager keeps the windows it manages
-// below such popups: there only the cover, which is no managed window, can
-// come back above it.
-TEST_F(StackingTest, APopupMappedLaterEndsUnderTheCoverAndWithoutAWindowManagerTheDisplay) {
-  auto display = show_display();
+class PopupStackingTest : public StackingTest, public ::testing::WithParamInterface<bool> {};
+
+// A popup of another program over both monitors. A window manager keeps the
+// windows it manages below such popups, so the display, like its cover, is
+// none of them; and it keeps the keyboard.
+TEST_P(PopupStackingTest, APopupMappedLaterEndsUnderTheDisplayAndItsCover) {
+  auto display = show_display(GetParam());
+  display->grab_focus();
   const Window cover = wait_for_cover(*display, kLeft);
   ASSERT_NE(cover, None);
   const Window top = TopLevelOf(x(), xid(*display));
+  ASSERT_TRUE(PumpUntil(*backend_, [&] { return observer_->has_focus(xid(*display)); }))
+      << observer_->describe();
   map_later(true, false);
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return above_later(cover) && above_later(top); }))
+      << observer_->describe();
+  // What the user sees at the popup's place on the primary is the display.
   EXPECT_TRUE(PumpUntil(*backend_, [&] {
-    return above_later(cover) && (gtk_test::WithWindowManager() || above_later(top));
+    return observer_->screenshot({700, 350, 1, 1}).at(0, 0) == e2e::Rgb{51, 102, 204};
+  }));
+  input_->move(800, 400);
+  input_->key("a");
+  EXPECT_TRUE(PumpUntil(*backend_, [&] {
+    return std::any_of(host_.events.begin(), host_.events.end(), [](const gtk_test::InputEvent& e) {
+      return e.kind == gtk_test::InputEvent::kKeyDown && e.code == 'A';
+    });
   })) << observer_->describe();
 }
+
+INSTANTIATE_TEST_SUITE_P(Topmost, PopupStackingTest, ::testing::Values(true, false),
+                         [](const auto& info) {
+                           return info.param ? "before_it_shows" : "while_shown_then_shown_again";
+                         });
 
 // A window of another program kept above too, mapped later: the window
 // manager (or the server, without one) puts it on top.
 TEST_F(StackingTest, TheDisplayComesBackAboveALaterWindowKeptAbove) {
   auto display = show_display();
+  display->grab_focus();
   ASSERT_NE(wait_for_cover(*display, kLeft), None);
   const Window top = TopLevelOf(x(), xid(*display));
   map_later(false, true);
   EXPECT_TRUE(PumpUntil(*backend_, [&] { return observer_->viewable(later_) && above_later(top); }))
+      << observer_->describe();
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return observer_->has_focus(xid(*display)); }))
       << observer_->describe();
 }
 
