@@ -66,8 +66,8 @@ void Image::modifying() {
 }
 
 namespace {
-// The grid of ink_cells(): what a fade step repaints at most.
-constexpr int kCell = 32;
+// The grid of ink_cells().
+constexpr int kCell = 8;
 }  // namespace
 
 const Region& Image::ink_cells() const {
@@ -97,8 +97,37 @@ const Region& Image::ink_cells() const {
   }
   ink_.clear();
   ink_.add(cells);
+  // Top and bottom of the ink in each column of cells, then runs of inked columns.
+  std::vector<int> top(static_cast<std::size_t>(std::max(columns, 0)), height_);
+  std::vector<int> bottom(top.size(), 0);
+  for (const PixelRect& r : cells)
+    for (int c = r.x / kCell; c < (r.x + r.width + kCell - 1) / kCell; ++c) {
+      top[static_cast<std::size_t>(c)] = std::min(top[static_cast<std::size_t>(c)], r.y);
+      bottom[static_cast<std::size_t>(c)] =
+          std::max(bottom[static_cast<std::size_t>(c)], r.y + r.height);
+    }
+  ink_columns_.clear();
+  for (int c = 0; c < columns;) {
+    if (bottom[static_cast<std::size_t>(c)] == 0) {
+      ++c;
+      continue;
+    }
+    const int start = c;
+    int t = height_, b = 0;
+    for (; c < columns && bottom[static_cast<std::size_t>(c)] != 0; ++c) {
+      t = std::min(t, top[static_cast<std::size_t>(c)]);
+      b = std::max(b, bottom[static_cast<std::size_t>(c)]);
+    }
+    ink_columns_.push_back(
+        Intersect({start * kCell, t, (c - start) * kCell, b - t}, {0, 0, width_, height_}));
+  }
   ink_version_ = version_;
   return ink_;
+}
+
+const std::vector<PixelRect>& Image::ink_columns() const {
+  ink_cells();
+  return ink_columns_;
 }
 
 Image::~Image() {
@@ -265,11 +294,13 @@ void BitBlt(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, 
   const PixelRect block{left, top, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
   // A block of S ANDed with a mask, copied over by the same block of S or
   // ANDed again, changes only where S has ink: a fade step.
+  // A box a column of text: few to repaint, and a backend that composes the
+  // step itself keeps to the ink within them.
   auto within_ink = [&](const Image& source, int offset_x, int offset_y) {
-    std::vector<PixelRect> cells = source.ink_cells().rects();
-    for (PixelRect& r : cells)
+    std::vector<PixelRect> boxes = source.ink_columns();
+    for (PixelRect& r : boxes)
       r = Intersect({r.x - offset_x, r.y - offset_y, r.width, r.height}, block);
-    return cells;
+    return boxes;
   };
 
   if (const auto u = src.uniform_pixel(); u && !same) {

@@ -99,8 +99,12 @@ class Image {
   std::weak_ptr<const ImageIdentity> identity() const;
   // Counts the changes of the pixels.
   std::uint64_t version() const { return version_; }
-  // Square cells, in a grid fixed to the image, that hold a pixel other than black.
+  // Square cells, in a grid fixed to the image, that hold a pixel other than
+  // black: fine enough to leave out most of the black between the strokes.
   const Region& ink_cells() const;
+  // One box a run of those cells' columns, as high as their ink: a column of
+  // vertical text each. None when the image is all black.
+  const std::vector<PixelRect>& ink_columns() const;
   // Set while every pixel is known to come from another image; see Derivation.
   const std::optional<Derivation>& derivation() const { return derivation_; }
 
@@ -148,6 +152,7 @@ class Image {
   std::uint64_t version_ = 0;
   mutable std::optional<std::uint64_t> ink_version_;  // what ink_ was found for
   mutable Region ink_;
+  mutable std::vector<PixelRect> ink_columns_;
   int width_ = 0;
   int height_ = 0;
   int stride_words_ = 0;

@@ -182,7 +182,10 @@ TEST(BitBlt, DamageCoversEveryChangedPixel) {
 // only the cells where the source has ink.
 TEST(BitBlt, AFadeStepDamagesOnlyTheSourcesInk) {
   Image src(100, 70, 0);
-  src.set_pixel(40, 35, 0xFFFFFF);  // in the cell at (32, 32)
+  // Two columns of ink: cells (40, 32) to (40, 56), one box; the cell (80, 8).
+  src.set_pixel(40, 35, 0xFFFFFF);
+  src.set_pixel(47, 60, 0xFFFFFF);
+  src.set_pixel(80, 10, 0x010101);
   Image dst(100, 70, 0);
   BitBlt(dst, 0, 0, 100, 70, src, 0, 0, RasterOp::SrcCopy);
   BitBlt(dst, 0, 0, 100, 70, Image(100, 70, 0x0F0F0F), 0, 0, RasterOp::SrcAnd);
@@ -190,7 +193,7 @@ TEST(BitBlt, AFadeStepDamagesOnlyTheSourcesInk) {
   for (std::uint32_t mask : {0x1F1F1Fu, 0x3F3F3Fu}) {
     BitBlt(dst, 0, 0, 100, 70, src, 0, 0, RasterOp::SrcCopy);
     BitBlt(dst, 0, 0, 100, 70, Image(100, 70, mask), 0, 0, RasterOp::SrcAnd);
-    EXPECT_EQ(dst.take_damage().rects(), (std::vector<PixelRect>{{32, 32, 32, 32}}));
+    EXPECT_EQ(dst.take_damage().rects(), (std::vector<PixelRect>{{80, 8, 8, 8}, {40, 32, 8, 32}}));
     EXPECT_EQ(dst.pixel(40, 35), mask);
   }
   // A copy from elsewhere in the source is no fade step: all it wrote.
