@@ -25,13 +25,15 @@ std::unique_ptr<XCanvas> XCanvas::Create(Display* display, Drawable drawable, Vi
   values.function = GXand;
   GC bitand_ = XCreateGC(display, drawable, GCGraphicsExposures | GCFunction, &values);
   GC clip_and = XCreateGC(display, drawable, GCGraphicsExposures | GCFunction, &values);
+  values.function = GXcopy;
   GC clip_copy = XCreateGC(display, drawable, GCGraphicsExposures, &values);
-  return std::unique_ptr<XCanvas>(
-      new XCanvas(display, drawable, visual, depth, copy, bitand_, clip_copy, clip_and));
+  GC clip_window = XCreateGC(display, drawable, GCGraphicsExposures, &values);
+  return std::unique_ptr<XCanvas>(new XCanvas(display, drawable, visual, depth, copy, bitand_,
+                                              clip_copy, clip_and, clip_window));
 }
 
 XCanvas::XCanvas(Display* display, Drawable drawable, Visual* visual, int depth, GC copy,
-                 GC bitand_, GC clip_copy, GC clip_and)
+                 GC bitand_, GC clip_copy, GC clip_and, GC clip_window)
     : display_(display),
       drawable_(drawable),
       visual_(visual),
@@ -39,7 +41,8 @@ XCanvas::XCanvas(Display* display, Drawable drawable, Visual* visual, int depth,
       copy_(copy),
       and_(bitand_),
       clip_copy_(clip_copy),
-      clip_and_(clip_and) {
+      clip_and_(clip_and),
+      clip_window_(clip_window) {
   XSetForeground(display_, copy_, foreground_);
   XSetForeground(display_, and_, and_foreground_);
   XSetForeground(display_, clip_and_, and_foreground_);
@@ -48,6 +51,7 @@ XCanvas::XCanvas(Display* display, Drawable drawable, Visual* visual, int depth,
 XCanvas::~XCanvas() {
   release(scratch_);
   release(source_);
+  XFreeGC(display_, clip_window_);
   XFreeGC(display_, clip_and_);
   XFreeGC(display_, clip_copy_);
   XFreeGC(display_, and_);
@@ -134,27 +138,25 @@ bool XCanvas::compose(const Image& image, int x, int y, const PixelRect& part) {
   const bool clip =
       origin_x == shown_x_ && origin_y == shown_y_ &&
       cairo_region_contains_rectangle(shown_.get(), &target) == CAIRO_REGION_OVERLAP_IN;
-  GC copy = clip ? clip_copy_ : copy_;
-  if (clip) set_clip_origin(clip_copy_, origin_x, origin_y, clip_copy_x_, clip_copy_y_);
   if (mask == 0xFFFFFFu) {
-    XCopyArea(display_, pixels, drawable_, copy, from.x, from.y, w, h, to_x, to_y);
+    if (clip) set_clip_origin(clip_window_, origin_x, origin_y, clip_window_x_, clip_window_y_);
+    XCopyArea(display_, pixels, drawable_, clip ? clip_window_ : copy_, from.x, from.y, w, h, to_x,
+              to_y);
   } else {
-    // Composed off screen, so the window never shows the unmasked copy.
-    const Pixmap scratch = scratch_pixmap(part.width, part.height);
-    GC bitand_ = clip ? clip_and_ : and_;
-    if (clip) {
-      set_clip_origin(clip_copy_, -from.x, -from.y, clip_copy_x_, clip_copy_y_);
-      set_clip_origin(clip_and_, -from.x, -from.y, clip_and_x_, clip_and_y_);
-    }
-    XCopyArea(display_, pixels, scratch, copy, from.x, from.y, w, h, 0, 0);
+    // Composed off screen, so the window never shows the unmasked copy. The
+    // scratch pixmap takes the source's own places: one clip fits both.
+    const Pixmap scratch = scratch_pixmap(source->width(), source->height());
     if (mask != and_foreground_) {
       and_foreground_ = mask;
       XSetForeground(display_, and_, and_foreground_);
       XSetForeground(display_, clip_and_, and_foreground_);
     }
-    XFillRectangle(display_, scratch, bitand_, 0, 0, w, h);
-    if (clip) set_clip_origin(clip_copy_, origin_x, origin_y, clip_copy_x_, clip_copy_y_);
-    XCopyArea(display_, scratch, drawable_, copy, 0, 0, w, h, to_x, to_y);
+    XCopyArea(display_, pixels, scratch, clip ? clip_copy_ : copy_, from.x, from.y, w, h, from.x,
+              from.y);
+    XFillRectangle(display_, scratch, clip ? clip_and_ : and_, from.x, from.y, w, h);
+    if (clip) set_clip_origin(clip_window_, origin_x, origin_y, clip_window_x_, clip_window_y_);
+    XCopyArea(display_, scratch, drawable_, clip ? clip_window_ : copy_, from.x, from.y, w, h, to_x,
+              to_y);
   }
   if (!clip) {
     // All of the target holds a step of the source now, black around the ink.
@@ -187,9 +189,9 @@ Pixmap XCanvas::source_pixmap(const Image& source) {
   for (const PixelRect& r : source.ink_cells().rects())
     ink.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
                    static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
-  for (GC gc : {clip_copy_, clip_and_})
+  for (GC gc : {clip_copy_, clip_and_, clip_window_})
     XSetClipRectangles(display_, gc, 0, 0, ink.data(), static_cast<int>(ink.size()), YXBanded);
-  clip_copy_x_ = clip_copy_y_ = clip_and_x_ = clip_and_y_ = 0;
+  clip_window_x_ = clip_window_y_ = 0;
   // What the window shows came from the old pixels.
   shown_.reset(cairo_region_create());
   source_identity_ = identity;

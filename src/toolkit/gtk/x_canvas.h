@@ -31,7 +31,7 @@ class XCanvas final : public Canvas {
 
  private:
   XCanvas(Display* display, Drawable drawable, Visual* visual, int depth, GC copy, GC bitand_,
-          GC clip_copy, GC clip_and);
+          GC clip_copy, GC clip_and, GC clip_window);
   // Sends `part` of the image to (to_x, to_y) of `target`.
   void put_pixels(Drawable target, const Image& image, const PixelRect& part, int to_x, int to_y);
   // Composes a derived image's part on the server; false when it cannot.
@@ -50,10 +50,13 @@ class XCanvas final : public Canvas {
   int depth_;
   GC copy_;
   GC and_;
-  // As copy_ and and_, clipped to the source's ink.
+  // As copy_ and and_, clipped to the source's ink: onto the scratch pixmap,
+  // whose places are the source's, and onto the drawable, the clip's origin
+  // where the source's top left shows.
   GC clip_copy_;
   GC clip_and_;
-  int clip_copy_x_ = 0, clip_copy_y_ = 0, clip_and_x_ = 0, clip_and_y_ = 0;
+  GC clip_window_;
+  int clip_window_x_ = 0, clip_window_y_ = 0;
   unsigned long foreground_ = 0;
   unsigned long and_foreground_ = 0;
   // The last source composed from, as the server holds it.
