@@ -177,13 +177,14 @@ int main(int argc, char** argv) {
   XPutImage(d, source, copy, image, 0, 0, 0, 0, uw, uh);
   XSync(d, False);
 
-  const std::vector<XRectangle> bbox{{0, 0, static_cast<unsigned short>(w),
-                                      static_cast<unsigned short>(h)}};
+  const std::vector<XRectangle> bbox{
+      {0, 0, static_cast<unsigned short>(w), static_cast<unsigned short>(h)}};
   const std::vector<XRectangle> cells32 = InkCells(saying, 32);
   const std::vector<XRectangle> columns = InkColumns(saying);
-  std::printf("saying %d x %d at %d px: 32-px cells %zu (%.0f%% of the box), columns %zu (%.0f%%)\n",
-              w, h, font_px, cells32.size(), 100.0 * Area(cells32) / Area(bbox), columns.size(),
-              100.0 * Area(columns) / Area(bbox));
+  std::printf(
+      "saying %d x %d at %d px: 32-px cells %zu (%.0f%% of the box), columns %zu (%.0f%%)\n", w, h,
+      font_px, cells32.size(), 100.0 * Area(cells32) / Area(bbox), columns.size(),
+      100.0 * Area(columns) / Area(bbox));
 
   unsigned long level = 0;
   auto next_level = [&] {
@@ -227,24 +228,29 @@ int main(int argc, char** argv) {
   };
   std::vector<Way> ways;
   ways.push_back({"nothing but one 1x1 fill (the wake-up)",
-                  [&] { XFillRectangle(d, win, copy, 0, 0, 1, 1); }, {}});
+                  [&] { XFillRectangle(d, win, copy, 0, 0, 1, 1); },
+                  {}});
   // Each of the three over the whole box alone, to see which costs what.
   ways.push_back({"whole box, only the copy to the scratch pixmap",
-                  [&] { XCopyArea(d, source, scratch, copy, 0, 0, uw, uh, 0, 0); }, {}});
-  ways.push_back({"whole box, only the AND fill", [&] {
+                  [&] { XCopyArea(d, source, scratch, copy, 0, 0, uw, uh, 0, 0); },
+                  {}});
+  ways.push_back({"whole box, only the AND fill",
+                  [&] {
                     XSetForeground(d, bitand_, next_level());
                     XFillRectangle(d, scratch, bitand_, 0, 0, uw, uh);
-                  }, {}});
+                  },
+                  {}});
   ways.push_back({"whole box, only the copy to the window",
-                  [&] { XCopyArea(d, scratch, win, copy, 0, 0, uw, uh, at_x, at_y); }, {}});
+                  [&] { XCopyArea(d, scratch, win, copy, 0, 0, uw, uh, at_x, at_y); },
+                  {}});
   ways.push_back({"whole box, 3 requests", [&] { per_rect(bbox); }, {}});
   ways.push_back({"32-px cells, 3 requests a rectangle", [&] { per_rect(cells32); }, {}});
   ways.push_back({"text columns, 3 requests a column", [&] { per_rect(columns); }, {}});
   for (int cell : {16, 8, 4, 2}) {
     auto rects = std::make_shared<std::vector<XRectangle>>(InkCells(saying, cell));
-    ways.push_back({std::to_string(cell) + "-px cells as a clip (" +
-                        std::to_string(rects->size()) + " rectangles, " +
-                        std::to_string(100 * Area(*rects) / Area(bbox)) + "%), 3 requests",
+    ways.push_back({std::to_string(cell) + "-px cells as a clip (" + std::to_string(rects->size()) +
+                        " rectangles, " + std::to_string(100 * Area(*rects) / Area(bbox)) +
+                        "%), 3 requests",
                     clipped, [&, rects] {
                       XSetClipRectangles(d, clip_copy, 0, 0, rects->data(),
                                          static_cast<int>(rects->size()), YXBanded);
