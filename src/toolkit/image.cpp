@@ -14,6 +14,8 @@ Image::Image(Image&& other) noexcept
     : surface_(std::exchange(other.surface_, nullptr)),
       uniform_(std::exchange(other.uniform_, std::nullopt)),
       fill_pending_(std::exchange(other.fill_pending_, false)),
+      copy_pending_(std::exchange(other.copy_pending_, std::nullopt)),
+      lent_(std::exchange(other.lent_, false)),
       damage_(std::move(other.damage_)),
       identity_(std::move(other.identity_)),
       derivation_(std::exchange(other.derivation_, std::nullopt)),
@@ -32,6 +34,8 @@ Image& Image::operator=(Image&& other) noexcept {
     surface_ = std::exchange(other.surface_, nullptr);
     uniform_ = std::exchange(other.uniform_, std::nullopt);
     fill_pending_ = std::exchange(other.fill_pending_, false);
+    copy_pending_ = std::exchange(other.copy_pending_, std::nullopt);
+    lent_ = std::exchange(other.lent_, false);
     damage_ = std::move(other.damage_);
     other.damage_.clear();
     // Whoever knew this image's pixels by its old identity learns they are gone.
@@ -63,8 +67,8 @@ void Image::modifying() {
 }
 
 namespace {
-// The grid of ink_cells(): what a fade step repaints at most.
-constexpr int kCell = 32;
+// The grid of ink_cells().
+constexpr int kCell = 8;
 }  // namespace
 
 const Region& Image::ink_cells() const {
@@ -94,8 +98,37 @@ const Region& Image::ink_cells() const {
   }
   ink_.clear();
   ink_.add(cells);
+  // Top and bottom of the ink in each column of cells, then runs of inked columns.
+  std::vector<int> top(static_cast<std::size_t>(std::max(columns, 0)), height_);
+  std::vector<int> bottom(top.size(), 0);
+  for (const PixelRect& r : cells)
+    for (int c = r.x / kCell; c < (r.x + r.width + kCell - 1) / kCell; ++c) {
+      top[static_cast<std::size_t>(c)] = std::min(top[static_cast<std::size_t>(c)], r.y);
+      bottom[static_cast<std::size_t>(c)] =
+          std::max(bottom[static_cast<std::size_t>(c)], r.y + r.height);
+    }
+  ink_columns_.clear();
+  for (int c = 0; c < columns;) {
+    if (bottom[static_cast<std::size_t>(c)] == 0) {
+      ++c;
+      continue;
+    }
+    const int start = c;
+    int t = height_, b = 0;
+    for (; c < columns && bottom[static_cast<std::size_t>(c)] != 0; ++c) {
+      t = std::min(t, top[static_cast<std::size_t>(c)]);
+      b = std::max(b, bottom[static_cast<std::size_t>(c)]);
+    }
+    ink_columns_.push_back(
+        Intersect({start * kCell, t, (c - start) * kCell, b - t}, {0, 0, width_, height_}));
+  }
   ink_version_ = version_;
   return ink_;
+}
+
+const std::vector<PixelRect>& Image::ink_columns() const {
+  ink_cells();
+  return ink_columns_;
 }
 
 Image::~Image() {
@@ -106,11 +139,54 @@ void Image::flush() const {
   if (!surface_) return;
   cairo_surface_flush(surface_);
   write_pending_fill();
+  write_pending_copy();
+}
+
+void Image::own_pixels(bool keep_contents) const {
+  if (!lent_) return;
+  lent_ = false;
+  if (cairo_surface_get_reference_count(surface_) <= 1) return;  // given back
+  cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+  if (cairo_surface_status(own) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(own);
+    lent_ = true;
+    throw std::bad_alloc();
+  }
+  if (keep_contents) {
+    cairo_surface_flush(own);
+    std::memcpy(cairo_image_surface_get_data(own), cairo_image_surface_get_data(surface_),
+                static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) * height_);
+    cairo_surface_mark_dirty(own);
+  }
+  cairo_surface_destroy(surface_);  // the borrower keeps the old pixels
+  surface_ = own;
+}
+
+void Image::write_pending_copy() const {
+  if (!copy_pending_) return;
+  const PendingCopy copy = std::move(*copy_pending_);
+  copy_pending_.reset();
+  own_pixels(false);
+  cairo_surface_t* from = copy.from.get();
+  const auto* source = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(from));
+  const int source_stride = cairo_image_surface_get_stride(from) / 4;
+  auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_));
+  for (int y = 0; y < height_; ++y) {
+    const std::uint32_t* s =
+        source + static_cast<std::ptrdiff_t>(y + copy.y) * source_stride + copy.x;
+    std::uint32_t* d = data + static_cast<std::ptrdiff_t>(y) * stride_words_;
+    if (copy.and_pixel == 0xFFFFFFFFu)
+      std::memcpy(d, s, static_cast<std::size_t>(width_) * sizeof(std::uint32_t));
+    else
+      for (int x = 0; x < width_; ++x) d[x] = s[x] & copy.and_pixel;
+  }
+  cairo_surface_mark_dirty(surface_);
 }
 
 void Image::write_pending_fill() const {
   if (!fill_pending_) return;
   fill_pending_ = false;
+  own_pixels(false);
   auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_));
   for (int y = 0; y < height_; ++y)
     std::fill_n(data + static_cast<std::ptrdiff_t>(y) * stride_words_, width_, *uniform_);
@@ -119,11 +195,13 @@ void Image::write_pending_fill() const {
 
 cairo_surface_t* Image::surface() const {
   flush();
+  own_pixels(true);  // Cairo may draw on it
   return surface_;
 }
 
 std::uint32_t* Image::row(int y) {
   flush();
+  own_pixels(true);
   modifying();  // the caller may write
   return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_)) +
          static_cast<std::ptrdiff_t>(y) * stride_words_;
@@ -169,6 +247,7 @@ void Image::fill(Color c) {
   modifying();
   uniform_ = ToPixel(c);
   fill_pending_ = true;
+  copy_pending_.reset();
   damage_.add(PixelRect{0, 0, width_, height_});
 }
 
@@ -219,22 +298,28 @@ void BitBlt(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, 
   const PixelRect block{left, top, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
   // A block of S ANDed with a mask, copied over by the same block of S or
   // ANDed again, changes only where S has ink: a fade step.
+  // A box a column of text: few to repaint, and a backend that composes the
+  // step itself keeps to the ink within them.
   auto within_ink = [&](const Image& source, int offset_x, int offset_y) {
-    std::vector<PixelRect> cells = source.ink_cells().rects();
-    for (PixelRect& r : cells)
+    std::vector<PixelRect> boxes = source.ink_columns();
+    for (PixelRect& r : boxes)
       r = Intersect({r.x - offset_x, r.y - offset_y, r.width, r.height}, block);
-    return cells;
+    return boxes;
   };
 
   if (const auto u = src.uniform_pixel(); u && !same) {
     // A uniform source needs no reading: a mask colour or a cleared box.
     const std::uint32_t value = *u;
-    for (long long yy = y0; yy < y1; ++yy) {
-      std::uint32_t* d = dst.row(static_cast<int>(dy + yy)) + left;
-      if (op == RasterOp::SrcCopy)
-        std::fill_n(d, n, value);
-      else
-        for (std::size_t k = 0; k < n; ++k) d[k] &= value;
+    if (op == RasterOp::SrcAnd && whole && dst.copy_pending_) {
+      dst.copy_pending_->and_pixel &= value;
+    } else {
+      for (long long yy = y0; yy < y1; ++yy) {
+        std::uint32_t* d = dst.row(static_cast<int>(dy + yy)) + left;
+        if (op == RasterOp::SrcCopy)
+          std::fill_n(d, n, value);
+        else
+          for (std::size_t k = 0; k < n; ++k) d[k] &= value;
+      }
     }
     if (op == RasterOp::SrcAnd && whole && derived_from) {
       dst.changed(within_ink(*derived_from, derived->x, derived->y));
@@ -246,15 +331,23 @@ void BitBlt(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, 
     return;
   }
 
-  for (long long i = 0; i < y1 - y0; ++i) {
-    // Overlapping copies within one image go bottom-up when moving down.
-    long long yy = (same && dy > sy) ? (y1 - 1 - i) : (y0 + i);
-    const std::uint32_t* s = src.row(static_cast<int>(sy + yy)) + sx + x0;
-    std::uint32_t* d = dst.row(static_cast<int>(dy + yy)) + left;
-    if (op == RasterOp::SrcCopy) {
-      std::memmove(d, s, n * sizeof(std::uint32_t));
-    } else {
-      for (std::size_t k = 0; k < n; ++k) d[k] &= s[k];
+  if (op == RasterOp::SrcCopy && whole && !same) {
+    // Every pixel comes from src: taken when something reads them.
+    src.flush();
+    dst.fill_pending_ = false;
+    dst.copy_pending_ = Image::PendingCopy{SurfaceRef(src.surface_), sx - dx, sy - dy, 0xFFFFFFFFu};
+    src.lent_ = true;
+  } else {
+    for (long long i = 0; i < y1 - y0; ++i) {
+      // Overlapping copies within one image go bottom-up when moving down.
+      long long yy = (same && dy > sy) ? (y1 - 1 - i) : (y0 + i);
+      const std::uint32_t* s = src.row(static_cast<int>(sy + yy)) + sx + x0;
+      std::uint32_t* d = dst.row(static_cast<int>(dy + yy)) + left;
+      if (op == RasterOp::SrcCopy) {
+        std::memmove(d, s, n * sizeof(std::uint32_t));
+      } else {
+        for (std::size_t k = 0; k < n; ++k) d[k] &= s[k];
+      }
     }
   }
   if (op == RasterOp::SrcCopy && whole && derived_from == &src && derived->x == sx - dx &&

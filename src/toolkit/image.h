@@ -16,6 +16,30 @@ namespace toolkit {
 
 class Image;
 
+// One reference to a Cairo surface.
+class SurfaceRef {
+ public:
+  SurfaceRef() = default;
+  explicit SurfaceRef(cairo_surface_t* s) : s_(s ? cairo_surface_reference(s) : nullptr) {}
+  SurfaceRef(SurfaceRef&& other) noexcept : s_(std::exchange(other.s_, nullptr)) {}
+  SurfaceRef& operator=(SurfaceRef&& other) noexcept {
+    if (this != &other) {
+      if (s_) cairo_surface_destroy(s_);
+      s_ = std::exchange(other.s_, nullptr);
+    }
+    return *this;
+  }
+  SurfaceRef(const SurfaceRef&) = delete;
+  SurfaceRef& operator=(const SurfaceRef&) = delete;
+  ~SurfaceRef() {
+    if (s_) cairo_surface_destroy(s_);
+  }
+  cairo_surface_t* get() const { return s_; }
+
+ private:
+  cairo_surface_t* s_ = nullptr;
+};
+
 // Which image this is, and how often its pixels changed: what a backend keys
 // a copy of the image by. It dies with the image or when the image is resized.
 struct ImageIdentity {
@@ -86,8 +110,12 @@ class Image {
   std::weak_ptr<const ImageIdentity> identity() const;
   // Counts the changes of the pixels.
   std::uint64_t version() const { return version_; }
-  // Square cells, in a grid fixed to the image, that hold a pixel other than black.
+  // Square cells, in a grid fixed to the image, that hold a pixel other than
+  // black: fine enough to leave out most of the black between the strokes.
   const Region& ink_cells() const;
+  // One box a run of those cells' columns, as high as their ink: a column of
+  // vertical text each. None when the image is all black.
+  const std::vector<PixelRect>& ink_columns() const;
   // Set while every pixel is known to come from another image; see Derivation.
   const std::optional<Derivation>& derivation() const { return derivation_; }
 
@@ -106,19 +134,37 @@ class Image {
  private:
   friend void BitBlt(Image& dst, int dx, int dy, int w, int h, const Image& src, int sx, int sy,
                      RasterOp op);
+  // Pixels not written yet: those of `from` (another image's pixels as they
+  // were) at (x, y), ANDed with `and_pixel`. A fade step copies and masks a
+  // whole image each tick, and a backend that composes it itself never reads
+  // the result.
+  struct PendingCopy {
+    SurfaceRef from;
+    int x = 0;
+    int y = 0;
+    std::uint32_t and_pixel = 0xFFFFFFFFu;
+  };
   void flush() const;
   void write_pending_fill() const;
+  void write_pending_copy() const;
+  // Before anything writes the pixels of surface_: an image that took them
+  // lazily keeps its own.
+  void own_pixels(bool keep_contents) const;
   // Before the pixels change.
   void modifying();
-  cairo_surface_t* surface_ = nullptr;
+  mutable cairo_surface_t* surface_ = nullptr;
   std::optional<std::uint32_t> uniform_;
   mutable bool fill_pending_ = false;
+  mutable std::optional<PendingCopy> copy_pending_;
+  // Another image may hold surface_ as its PendingCopy.
+  mutable bool lent_ = false;
   Region damage_;
   mutable std::shared_ptr<ImageIdentity> identity_;  // made when first asked for
   std::optional<Derivation> derivation_;
   std::uint64_t version_ = 0;
   mutable std::optional<std::uint64_t> ink_version_;  // what ink_ was found for
   mutable Region ink_;
+  mutable std::vector<PixelRect> ink_columns_;
   int width_ = 0;
   int height_ = 0;
   int stride_words_ = 0;

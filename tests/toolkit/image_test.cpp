@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -191,7 +192,10 @@ TEST(BitBlt, DamageCoversEveryChangedPixel) {
 // only the cells where the source has ink.
 TEST(BitBlt, AFadeStepDamagesOnlyTheSourcesInk) {
   Image src(100, 70, 0);
-  src.set_pixel(40, 35, 0xFFFFFF);  // in the cell at (32, 32)
+  // Two columns of ink: cells (40, 32) to (40, 56), one box; the cell (80, 8).
+  src.set_pixel(40, 35, 0xFFFFFF);
+  src.set_pixel(47, 60, 0xFFFFFF);
+  src.set_pixel(80, 10, 0x010101);
   Image dst(100, 70, 0);
   BitBlt(dst, 0, 0, 100, 70, src, 0, 0, RasterOp::SrcCopy);
   BitBlt(dst, 0, 0, 100, 70, Image(100, 70, 0x0F0F0F), 0, 0, RasterOp::SrcAnd);
@@ -199,7 +203,7 @@ TEST(BitBlt, AFadeStepDamagesOnlyTheSourcesInk) {
   for (std::uint32_t mask : {0x1F1F1Fu, 0x3F3F3Fu}) {
     BitBlt(dst, 0, 0, 100, 70, src, 0, 0, RasterOp::SrcCopy);
     BitBlt(dst, 0, 0, 100, 70, Image(100, 70, mask), 0, 0, RasterOp::SrcAnd);
-    EXPECT_EQ(dst.take_damage().rects(), (std::vector<PixelRect>{{32, 32, 32, 32}}));
+    EXPECT_EQ(dst.take_damage().rects(), (std::vector<PixelRect>{{80, 8, 8, 8}, {40, 32, 8, 32}}));
     EXPECT_EQ(dst.pixel(40, 35), mask);
   }
   // A copy from elsewhere in the source is no fade step: all it wrote.
@@ -351,6 +355,136 @@ TEST(Image, AFillDamagesTheImageOnlyWhenItChangesIt) {
   EXPECT_EQ(img.take_damage().rects(), (std::vector<PixelRect>{{0, 0, 40, 30}}));
   img.set_pixel(39, 29, 0x333333);
   EXPECT_EQ(img.take_damage().rects(), (std::vector<PixelRect>{{39, 29, 1, 1}}));
+}
+
+// A plain copy of an image's pixels, kept by hand alongside it.
+struct PixelModel {
+  int w = 0, h = 0;
+  std::vector<Color> px;
+  Color at(int x, int y) const { return px[static_cast<std::size_t>(y * w + x)]; }
+  Color& at(int x, int y) { return px[static_cast<std::size_t>(y * w + x)]; }
+};
+
+PixelModel ModelOf(const Image& img) {
+  PixelModel m{img.width(), img.height(), {}};
+  for (int y = 0; y < m.h; ++y)
+    for (int x = 0; x < m.w; ++x) m.px.push_back(img.pixel(x, y));
+  return m;
+}
+
+// Whole copies, masks and fade steps need not write pixels at once; whatever
+// happens to the source afterwards (written pixel by pixel, filled, drawn on
+// by Cairo, blitted into, resized, replaced), each image reads back the
+// pixels a plain model says, through pixel(), row() and Cairo alike.
+TEST(Image, EveryImageKeepsItsOwnPixelsWhateverHappensToWhatItWasCopiedFrom) {
+  std::mt19937 rng(23);
+  std::vector<Image> images;
+  std::vector<PixelModel> models;
+  for (int i = 0; i < 4; ++i) {
+    images.emplace_back(8 + static_cast<int>(rng() % 8), 8 + static_cast<int>(rng() % 8), 0);
+    Scribble(images.back(), rng, 4);
+    models.push_back(ModelOf(images.back()));
+  }
+  auto colour = [&] { return static_cast<Color>(rng() % 0x1000000); };
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t di = rng() % images.size();
+    const std::size_t si = rng() % images.size();
+    Image& dst = images[di];
+    PixelModel& m = models[di];
+    switch (rng() % 9) {
+      case 0: {
+        const int x = static_cast<int>(rng() % static_cast<unsigned>(m.w));
+        const int y = static_cast<int>(rng() % static_cast<unsigned>(m.h));
+        const Color c = colour();
+        dst.set_pixel(x, y, c);
+        m.at(x, y) = c;
+        break;
+      }
+      case 1: {
+        const Color c = colour();
+        dst.fill(c);
+        std::fill(m.px.begin(), m.px.end(), c);
+        break;
+      }
+      case 2: {  // Cairo draws a block onto the image
+        const int x = static_cast<int>(rng() % static_cast<unsigned>(m.w));
+        const int y = static_cast<int>(rng() % static_cast<unsigned>(m.h));
+        const Color c = colour();
+        cairo_t* cr = cairo_create(dst.surface());
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                             ((c >> 16) & 0xFF) / 255.0);
+        cairo_rectangle(cr, x, y, 3, 2);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        dst.changed(PixelRect{x, y, 3, 2});
+        for (int yy = y; yy < std::min(y + 2, m.h); ++yy)
+          for (int xx = x; xx < std::min(x + 3, m.w); ++xx) m.at(xx, yy) = c;
+        break;
+      }
+      case 3: {  // a mask over the whole image
+        const Color c = colour();
+        BitBlt(dst, 0, 0, m.w, m.h, Image(m.w, m.h, c), 0, 0, RasterOp::SrcAnd);
+        for (Color& p : m.px) p &= c;
+        break;
+      }
+      case 4: {
+        const int w = 8 + static_cast<int>(rng() % 8), h = 8 + static_cast<int>(rng() % 8);
+        const Color c = colour();
+        dst.resize(w, h, c);
+        PixelModel next{w, h, std::vector<Color>(static_cast<std::size_t>(w * h), c)};
+        for (int y = 0; y < std::min(h, m.h); ++y)
+          for (int x = 0; x < std::min(w, m.w); ++x) next.at(x, y) = m.at(x, y);
+        m = std::move(next);
+        break;
+      }
+      case 5:  // replaced by a new image
+        dst = Image(m.w, m.h, 0x445566);
+        std::fill(m.px.begin(), m.px.end(), 0x445566u);
+        break;
+      default: {  // copies, mostly of a whole image from within another
+        if (si == di) break;
+        const Image& src = images[si];
+        const PixelModel& sm = models[si];
+        const bool whole = rng() % 4 != 0;
+        const int sx = static_cast<int>(rng() % 4), sy = static_cast<int>(rng() % 4);
+        const int dx = whole ? 0 : static_cast<int>(rng() % 3);
+        const RasterOp op = rng() % 5 == 0 ? RasterOp::SrcAnd : RasterOp::SrcCopy;
+        BitBlt(dst, dx, 0, m.w, m.h, src, sx, sy, op);
+        PixelModel next = m;
+        for (int y = 0; y < m.h; ++y)
+          for (int x = dx; x < m.w; ++x) {
+            const int fx = x - dx + sx, fy = y + sy;
+            if (fx >= sm.w || fy >= sm.h) continue;
+            next.at(x, y) = op == RasterOp::SrcCopy ? sm.at(fx, fy) : (m.at(x, y) & sm.at(fx, fy));
+          }
+        m = std::move(next);
+      }
+    }
+    // Read each image a different way in turn; reading may write pending pixels.
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      const Image& img = images[i];
+      const PixelModel& want = models[i];
+      ASSERT_EQ(img.width(), want.w);
+      ASSERT_EQ(img.height(), want.h);
+      if ((round + i) % 7 != 0) continue;  // leave most pending for a while
+      const int way = static_cast<int>((round / 7 + i) % 3);
+      for (int y = 0; y < want.h; ++y) {
+        const std::uint32_t* r = way == 1 ? img.row(y) : nullptr;
+        const auto* data = way == 2 ? reinterpret_cast<const std::uint32_t*>(
+                                          cairo_image_surface_get_data(img.surface()) +
+                                          y * cairo_image_surface_get_stride(img.surface()))
+                                    : nullptr;
+        for (int x = 0; x < want.w; ++x) {
+          const Color got = way == 0   ? img.pixel(x, y)
+                            : way == 1 ? FromPixel(r[x] & 0xFFFFFFu)
+                                       : FromPixel(data[x] & 0xFFFFFFu);
+          ASSERT_EQ(got, want.at(x, y))
+              << "round " << round << " image " << i << " at " << x << "," << y << " read " << way;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

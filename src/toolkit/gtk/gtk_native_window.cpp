@@ -386,6 +386,7 @@ bool GtkNativeWindow::managed() const { return ManagedByWindowManager(window_); 
 gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   if (!w->live()) return TRUE;
+  if (w->x_canvas_) w->x_canvas_->drawable_changed();
   CairoCanvas canvas(cr);
   // One call for each rectangle GTK repaints: their bounding box would take in
   // parts that nobody invalidated.

@@ -1,5 +1,6 @@
 #pragma once
 #include <X11/Xlib.h>
+#include <cairo.h>
 
 #include <cstdint>
 #include <memory>
@@ -25,9 +26,12 @@ class XCanvas final : public Canvas {
 
   void fill(const PixelRect& rect, std::uint32_t pixel) override;
   void put_image(const Image& image, int x, int y, const PixelRect& part) override;
+  // Something else painted the drawable: nothing on it is known to be ours.
+  void drawable_changed() { shown_.reset(cairo_region_create()); }
 
  private:
-  XCanvas(Display* display, Drawable drawable, Visual* visual, int depth, GC copy, GC bitand_);
+  XCanvas(Display* display, Drawable drawable, Visual* visual, int depth, GC copy, GC bitand_,
+          GC clip_copy, GC clip_and, GC clip_window);
   // Sends `part` of the image to (to_x, to_y) of `target`.
   void put_pixels(Drawable target, const Image& image, const PixelRect& part, int to_x, int to_y);
   // Composes a derived image's part on the server; false when it cannot.
@@ -36,6 +40,9 @@ class XCanvas final : public Canvas {
   Pixmap source_pixmap(const Image& source);
   Pixmap scratch_pixmap(int width, int height);
   void release(Pixmap& pixmap);
+  // The drawable's pixels within `rect` are no longer a step of the source.
+  void forget_shown(const PixelRect& rect);
+  void set_clip_origin(GC gc, int x, int y, int& at_x, int& at_y);
 
   Display* display_;
   Drawable drawable_;
@@ -43,6 +50,13 @@ class XCanvas final : public Canvas {
   int depth_;
   GC copy_;
   GC and_;
+  // As copy_ and and_, clipped to the source's ink: onto the scratch pixmap,
+  // whose places are the source's, and onto the drawable, the clip's origin
+  // where the source's top left shows.
+  GC clip_copy_;
+  GC clip_and_;
+  GC clip_window_;
+  int clip_window_x_ = 0, clip_window_y_ = 0;
   unsigned long foreground_ = 0;
   unsigned long and_foreground_ = 0;
   // The last source composed from, as the server holds it.
@@ -52,6 +66,14 @@ class XCanvas final : public Canvas {
   int source_height_ = 0;
   Pixmap source_ = 0;
   Pixmap scratch_ = 0;
+  // Where the drawable shows a step of the source composed whole, black
+  // around the ink, the source's top left at shown_x_, shown_y_.
+  struct RegionDeleter {
+    void operator()(cairo_region_t* r) const { cairo_region_destroy(r); }
+  };
+  std::unique_ptr<cairo_region_t, RegionDeleter> shown_{cairo_region_create()};
+  int shown_x_ = 0;
+  int shown_y_ = 0;
   int scratch_width_ = 0;
   int scratch_height_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -23,11 +24,19 @@ using toolkit::RasterOp;
 class ImageHost : public toolkit::WindowHost {
  public:
   void paint(toolkit::Canvas& canvas, const PixelRect& clip) override {
-    canvas.fill(clip, 0);
+    // Black only around the picture, as a form paints its background.
     const PixelRect at{kX, kY, shown.width(), shown.height()};
+    const int right = at.x + at.width, bottom = at.y + at.height;
+    for (const PixelRect& r : {PixelRect{clip.x, clip.y, clip.width, at.y - clip.y},
+                               PixelRect{clip.x, bottom, clip.width, clip.y + clip.height - bottom},
+                               PixelRect{clip.x, at.y, at.x - clip.x, at.height},
+                               PixelRect{right, at.y, clip.x + clip.width - right, at.height}})
+      if (r.width > 0 && r.height > 0) canvas.fill(toolkit::Intersect(r, clip), 0);
     const PixelRect part = toolkit::Intersect(clip, at);
     if (!part.empty())
       canvas.put_image(shown, at.x, at.y, {part.x - at.x, part.y - at.y, part.width, part.height});
+    // Something else painted over the picture, as a control above it would.
+    if (cover) canvas.fill(toolkit::Intersect(*cover, clip), 0x00FF8000);
   }
   void key_down(int, int) override {}
   void mouse_down(int, int, double, double) override {}
@@ -37,6 +46,7 @@ class ImageHost : public toolkit::WindowHost {
 
   static constexpr int kX = 10, kY = 20;
   Image shown{100, 80, 0};
+  std::optional<PixelRect> cover;
 };
 
 void Randomize(Image& img, std::mt19937& rng) {
@@ -63,8 +73,12 @@ class ImagePaintTest : public ::testing::Test {
     long wrong = 0;
     for (int y = 0; y < area.height; ++y)
       for (int x = 0; x < area.width; ++x) {
+        const bool covered =
+            host_.cover &&
+            !toolkit::Intersect(*host_.cover, {area.x + x, area.y + y, 1, 1}).empty();
         const toolkit::Color c =
-            host_.shown.pixel(area.x + x - ImageHost::kX, area.y + y - ImageHost::kY);
+            covered ? 0x0080FFu
+                    : host_.shown.pixel(area.x + x - ImageHost::kX, area.y + y - ImageHost::kY);
         const e2e::Rgb want{static_cast<std::uint8_t>(c & 0xFF),
                             static_cast<std::uint8_t>((c >> 8) & 0xFF),
                             static_cast<std::uint8_t>((c >> 16) & 0xFF)};
@@ -82,9 +96,33 @@ class ImagePaintTest : public ::testing::Test {
     return ::testing::AssertionFailure() << mismatches(area) << " pixels differ";
   }
 
-  void fade_step(std::uint32_t mask, int sx, int sy) {
-    BitBlt(host_.shown, 0, 0, 100, 80, source_, sx, sy, RasterOp::SrcCopy);
+  // Repaints what the image says changed, as a form does, and waits until
+  // the whole picture is right.
+  ::testing::AssertionResult shows_its_damage() {
+    for (const PixelRect& r : host_.shown.take_damage().rects())
+      window_->invalidate({r.x + ImageHost::kX, r.y + ImageHost::kY, r.width, r.height});
+    window_->update();
+    if (PumpUntil(*backend_, [&] { return mismatches(whole_) == 0; }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << mismatches(whole_) << " pixels differ";
+  }
+
+  void fade_step(std::uint32_t mask, int sx, int sy) { fade_step(source_, mask, sx, sy); }
+  void fade_step(const Image& source, std::uint32_t mask, int sx, int sy) {
+    BitBlt(host_.shown, 0, 0, 100, 80, source, sx, sy, RasterOp::SrcCopy);
     BitBlt(host_.shown, 0, 0, 100, 80, Image(100, 80, mask), 0, 0, RasterOp::SrcAnd);
+  }
+
+  // Ink in two columns of text, shades and all, black between and around.
+  static Image SparseSource(const std::vector<PixelRect>& columns) {
+    Image img(130, 95, 0);
+    std::mt19937 rng(29);
+    for (const PixelRect& column : columns)
+      for (int y = column.y; y < column.y + column.height; ++y)
+        for (int x = column.x; x < column.x + column.width; ++x)
+          if (rng() % 3 != 0)
+            img.set_pixel(x, y, (rng() % 2) ? 0xFFFFFF : 0x010101 * (rng() % 256));
+    return img;
   }
 
   const PixelRect whole_{ImageHost::kX, ImageHost::kY, 100, 80};
@@ -122,6 +160,43 @@ TEST_F(ImagePaintTest, AChangedSourceIsNeverShownThroughAnOlderImage) {
   // Written over otherwise: no derivation, the pixels go as they are.
   host_.shown.set_pixel(5, 5, 0x00FF00);
   EXPECT_TRUE(shows_image(whole_));
+}
+
+// Steps of a saying with black around its ink are composed on the server
+// from the ink alone once the window shows a step of it; what the window
+// showed before, or what was painted over it since, must never show through
+// the black.
+TEST_F(ImagePaintTest, TheBlackAroundTheInkIsBlackWhateverTheWindowShowedBefore) {
+  const Image sparse = SparseSource({{20, 10, 14, 60}, {61, 30, 9, 21}});
+  // Random pixels on the screen where the steps will go.
+  Randomize(host_.shown, rng_);
+  ASSERT_TRUE(shows_image(whole_));
+  for (std::uint32_t mask : {0x000000u, 0x050505u, 0x7F7F7Fu, 0xFFFFFFu, 0xFCFCFCu, 0x020202u}) {
+    fade_step(sparse, mask, 7, 5);
+    EXPECT_TRUE(shows_its_damage()) << std::hex << mask;
+  }
+  // The same saying from elsewhere in it: the ink moves on the screen.
+  fade_step(sparse, 0xF0F0F0, 9, 5);
+  EXPECT_TRUE(shows_its_damage());
+  fade_step(sparse, 0xC0C0C0, 9, 5);
+  EXPECT_TRUE(shows_its_damage());
+  // Painted over between steps, then uncovered and repainted whole.
+  host_.cover = PixelRect{40, 30, 50, 40};
+  ASSERT_TRUE(shows_image(whole_));
+  host_.cover.reset();
+  fade_step(sparse, 0xA0A0A0, 9, 5);
+  EXPECT_TRUE(shows_image(whole_));
+  // Another image where the saying was, then the saying again.
+  fade_step(0x3F3F3F, 0, 0);
+  ASSERT_TRUE(shows_its_damage());
+  fade_step(sparse, 0x808080, 9, 5);
+  EXPECT_TRUE(shows_its_damage());
+  // The next saying at the same place, its ink elsewhere.
+  const Image next = SparseSource({{40, 50, 30, 12}});
+  fade_step(next, 0xFFFFFF, 9, 5);
+  EXPECT_TRUE(shows_its_damage());
+  fade_step(next, 0x0F0F0F, 9, 5);
+  EXPECT_TRUE(shows_its_damage());
 }
 
 }  // namespace
