@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace toolkit::gtk {
@@ -16,18 +17,24 @@ struct XFreeDeleter {
   }
 };
 
-Window SupportingWmCheck(Display* display, Window window) {
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+// The one 32-bit value of a window's property of this type, if it has one.
+std::optional<unsigned long> SingleValue(Display* display, Window window, Atom property,
+                                         Atom property_type) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* raw = nullptr;
-  if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                         &after, &raw) != Success)
-    return None;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, property_type, &type, &format,
+                         &count, &after, &raw) != Success)
+    return std::nullopt;
   std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
-  if (type != XA_WINDOW || format != 32 || count != 1 || !data) return None;
-  return static_cast<Window>(*reinterpret_cast<unsigned long*>(data.get()));
+  if (type != property_type || format != 32 || count != 1 || !data) return std::nullopt;
+  return *reinterpret_cast<unsigned long*>(data.get());
+}
+
+Window SupportingWmCheck(Display* display, Window window) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  return static_cast<Window>(SingleValue(display, window, check, XA_WINDOW).value_or(None));
 }
 
 Window RootOf(Display* display, Window window) {
@@ -54,17 +61,9 @@ bool HeldByWindowManager(Display* display, Window window) {
   std::unique_ptr<Window, XFreeDeleter> children(raw);
   if (parent != root) return true;
   const Atom wm_state = XInternAtom(display, "WM_STATE", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data_raw = nullptr;
-  if (XGetWindowProperty(display, window, wm_state, 0, 1, False, wm_state, &type, &format, &count,
-                         &after, &data_raw) != Success)
-    return false;
-  std::unique_ptr<unsigned char, XFreeDeleter> data(data_raw);
+  const std::optional<unsigned long> state = SingleValue(display, window, wm_state, wm_state);
   // WithdrawnState (0) is a release too.
-  return type == wm_state && format == 32 && count == 1 &&
-         *reinterpret_cast<unsigned long*>(data.get()) != WithdrawnState;
+  return state && *state != WithdrawnState;
 }
 
 void AddNetWmState(Display* display, Window window, const char* state) {
