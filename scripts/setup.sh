@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libgtk-3-dev libglib2.0-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev
-  libx11-dev libxtst-dev libxfixes-dev libxrandr-dev
+  libx11-dev libxtst-dev libxfixes-dev libxrandr-dev libxrender-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core
   xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils imagemagick

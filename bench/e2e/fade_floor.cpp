@@ -7,6 +7,7 @@
 // server's wake-up as the saver's do.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrender.h>
 #include <cairo.h>
 #include <sys/resource.h>
 
@@ -221,6 +222,56 @@ int main(int argc, char** argv) {
     }
   };
 
+  // A byte a pixel: the saying's greys as depth-8 pixmaps, copied and ANDed
+  // there, and put on the window as white through the byte with XRender.
+  const Pixmap source8 = XCreatePixmap(d, win, uw, uh, 8);
+  const Pixmap scratch8 = XCreatePixmap(d, win, uw, uh, 8);
+  GC copy8 = XCreateGC(d, source8, GCGraphicsExposures, &v);
+  XSetFunction(d, copy8, GXcopy);
+  GC and8 = XCreateGC(d, source8, GCGraphicsExposures, &v);
+  XSetFunction(d, and8, GXand);
+  GC clip_copy8 = XCreateGC(d, source8, GCGraphicsExposures, &v);
+  XSetFunction(d, clip_copy8, GXcopy);
+  GC clip_and8 = XCreateGC(d, source8, GCGraphicsExposures, &v);
+  XSetFunction(d, clip_and8, GXand);
+  {
+    const int stride8 = (w + 3) & ~3;
+    std::vector<char> bytes(static_cast<std::size_t>(stride8) * uh);
+    const int stride = cairo_image_surface_get_stride(saying) / 4;
+    const auto* px = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(saying));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        bytes[static_cast<std::size_t>(y * stride8 + x)] = static_cast<char>(px[y * stride + x]);
+    XImage* image8 =
+        XCreateImage(d, DefaultVisual(d, scr), 8, ZPixmap, 0, bytes.data(), uw, uh, 32, stride8);
+    XPutImage(d, source8, copy8, image8, 0, 0, 0, 0, uw, uh);
+    image8->data = nullptr;
+    XDestroyImage(image8);
+  }
+  XRenderPictFormat* a8 = XRenderFindStandardFormat(d, PictStandardA8);
+  const Picture scratch8_picture = XRenderCreatePicture(d, scratch8, a8, 0, nullptr);
+  const XRenderColor white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  const Picture white_picture = XRenderCreateSolidFill(d, &white);
+  XRenderPictFormat* window_format = XRenderFindVisualFormat(d, DefaultVisual(d, scr));
+  const Picture window_picture = XRenderCreatePicture(d, win, window_format, 0, nullptr);
+  const Picture clip_window_picture = XRenderCreatePicture(d, win, window_format, 0, nullptr);
+  auto to_window8 = [&](Picture to) {
+    XRenderComposite(d, PictOpSrc, white_picture, scratch8_picture, to, 0, 0, 0, 0, at_x, at_y, uw,
+                     uh);
+  };
+  auto bytes_whole = [&] {
+    XSetForeground(d, and8, next_level() & 0xFF);
+    XCopyArea(d, source8, scratch8, copy8, 0, 0, uw, uh, 0, 0);
+    XFillRectangle(d, scratch8, and8, 0, 0, uw, uh);
+    to_window8(window_picture);
+  };
+  auto bytes_clipped = [&] {
+    XSetForeground(d, clip_and8, next_level() & 0xFF);
+    XCopyArea(d, source8, scratch8, clip_copy8, 0, 0, uw, uh, 0, 0);
+    XFillRectangle(d, scratch8, clip_and8, 0, 0, uw, uh);
+    to_window8(clip_window_picture);
+  };
+
   struct Way {
     std::string name;
     std::function<void()> tick;
@@ -259,6 +310,20 @@ int main(int argc, char** argv) {
                     }});
   }
   ways.push_back({"text columns, planes, 2 requests a column", [&] { planes(columns); }, {}});
+  ways.push_back({"bytes: whole box, only the composite to the window",
+                  [&] { to_window8(window_picture); },
+                  {}});
+  ways.push_back({"bytes: whole box, 3 requests", bytes_whole, {}});
+  {
+    auto rects = std::make_shared<std::vector<XRectangle>>(InkCells(saying, 8));
+    ways.push_back({"bytes: 8-px cells as a clip, 3 requests", bytes_clipped, [&, rects] {
+                      const int n = static_cast<int>(rects->size());
+                      XSetClipRectangles(d, clip_copy8, 0, 0, rects->data(), n, YXBanded);
+                      XSetClipRectangles(d, clip_and8, 0, 0, rects->data(), n, YXBanded);
+                      XRenderSetPictureClipRectangles(d, clip_window_picture, at_x, at_y,
+                                                      rects->data(), n);
+                    }});
+  }
 
   const int ticks = 120;
   for (const Way& way : ways) {

@@ -12,7 +12,71 @@ namespace {
 // Larger sources go as pixels: a pixmap that big may not be granted.
 constexpr int kMaxPixmapSide = 8192;
 constexpr long long kMaxPixmapPixels = 16LL << 20;
+
+bool IsGrey(std::uint32_t pixel) {
+  const std::uint32_t b = pixel & 0xFF;
+  return ((pixel >> 8) & 0xFF) == b && ((pixel >> 16) & 0xFF) == b;
+}
+
+bool AllGrey(const Image& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    const std::uint32_t* row = image.row(y);
+    for (int x = 0; x < image.width(); ++x)
+      if (!IsGrey(row[x])) return false;
+  }
+  return true;
+}
+
+bool HasBytePixmaps(Display* display) {
+  int n = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &n);
+  bool found = false;
+  for (int i = 0; i < n; ++i)
+    if (formats[i].depth == 8 && formats[i].bits_per_pixel == 8) found = true;
+  if (formats) XFree(formats);
+  return found;
+}
 }  // namespace
+
+XCanvas::Gcs XCanvas::CreateGcs(Display* display, Drawable like) {
+  XGCValues values{};
+  values.graphics_exposures = False;
+  Gcs gcs;
+  gcs.copy = XCreateGC(display, like, GCGraphicsExposures, &values);
+  gcs.clip_copy = XCreateGC(display, like, GCGraphicsExposures, &values);
+  values.function = GXand;
+  gcs.bitand_ = XCreateGC(display, like, GCGraphicsExposures | GCFunction, &values);
+  gcs.clip_and = XCreateGC(display, like, GCGraphicsExposures | GCFunction, &values);
+  for (GC gc : {gcs.copy, gcs.bitand_, gcs.clip_and}) XSetForeground(display, gc, 0);
+  return gcs;
+}
+
+XCanvas::Grey XCanvas::CreateGrey(Display* display, Drawable drawable, Visual* visual) {
+  Grey grey;
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (!XRenderQueryExtension(display, &event_base, &error_base) ||
+      !XRenderQueryVersion(display, &major, &minor) || (major == 0 && minor < 10) ||
+      !HasBytePixmaps(display))
+    return grey;
+  XRenderPictFormat* window_format = XRenderFindVisualFormat(display, visual);
+  XRenderPictFormat* a8 = XRenderFindStandardFormat(display, PictStandardA8);
+  // White through the byte is that byte in every channel only where the
+  // window's pixels are the channels themselves.
+  if (!window_format || !a8 || window_format->type != PictTypeDirect ||
+      window_format->direct.red != 16 || window_format->direct.green != 8 ||
+      window_format->direct.blue != 0 || window_format->direct.redMask != 0xFF ||
+      window_format->direct.greenMask != 0xFF || window_format->direct.blueMask != 0xFF)
+    return grey;
+  const Pixmap like = XCreatePixmap(display, drawable, 1, 1, 8);
+  grey.gcs = CreateGcs(display, like);
+  XFreePixmap(display, like);
+  grey.a8 = a8;
+  const XRenderColor white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  grey.white = XRenderCreateSolidFill(display, &white);
+  grey.window = XRenderCreatePicture(display, drawable, window_format, 0, nullptr);
+  grey.clip_window = XRenderCreatePicture(display, drawable, window_format, 0, nullptr);
+  return grey;
+}
 
 std::unique_ptr<XCanvas> XCanvas::Create(Display* display, Drawable drawable, Visual* visual,
                                          int depth) {
@@ -21,41 +85,39 @@ std::unique_ptr<XCanvas> XCanvas::Create(Display* display, Drawable drawable, Vi
     return nullptr;
   XGCValues values{};
   values.graphics_exposures = False;
-  GC copy = XCreateGC(display, drawable, GCGraphicsExposures, &values);
-  values.function = GXand;
-  GC bitand_ = XCreateGC(display, drawable, GCGraphicsExposures | GCFunction, &values);
-  GC clip_and = XCreateGC(display, drawable, GCGraphicsExposures | GCFunction, &values);
-  values.function = GXcopy;
-  GC clip_copy = XCreateGC(display, drawable, GCGraphicsExposures, &values);
   GC clip_window = XCreateGC(display, drawable, GCGraphicsExposures, &values);
-  return std::unique_ptr<XCanvas>(new XCanvas(display, drawable, visual, depth, copy, bitand_,
-                                              clip_copy, clip_and, clip_window));
+  return std::unique_ptr<XCanvas>(new XCanvas(display, drawable, visual, depth,
+                                              CreateGcs(display, drawable), clip_window,
+                                              CreateGrey(display, drawable, visual)));
 }
 
-XCanvas::XCanvas(Display* display, Drawable drawable, Visual* visual, int depth, GC copy,
-                 GC bitand_, GC clip_copy, GC clip_and, GC clip_window)
+XCanvas::XCanvas(Display* display, Drawable drawable, Visual* visual, int depth, Gcs deep,
+                 GC clip_window, Grey grey)
     : display_(display),
       drawable_(drawable),
       visual_(visual),
       depth_(depth),
-      copy_(copy),
-      and_(bitand_),
-      clip_copy_(clip_copy),
-      clip_and_(clip_and),
-      clip_window_(clip_window) {
-  XSetForeground(display_, copy_, foreground_);
-  XSetForeground(display_, and_, and_foreground_);
-  XSetForeground(display_, clip_and_, and_foreground_);
-}
+      deep_(deep),
+      clip_window_(clip_window),
+      grey_(grey) {}
 
 XCanvas::~XCanvas() {
+  release_picture(scratch_picture_);
+  release_picture(source_picture_);
+  release_picture(grey_.clip_window);
+  release_picture(grey_.window);
+  release_picture(grey_.white);
   release(scratch_);
   release(source_);
   XFreeGC(display_, clip_window_);
-  XFreeGC(display_, clip_and_);
-  XFreeGC(display_, clip_copy_);
-  XFreeGC(display_, and_);
-  XFreeGC(display_, copy_);
+  free_gcs(grey_.gcs);
+  free_gcs(deep_);
+}
+
+void XCanvas::free_gcs(Gcs& gcs) {
+  for (GC gc : {gcs.copy, gcs.bitand_, gcs.clip_copy, gcs.clip_and})
+    if (gc) XFreeGC(display_, gc);
+  gcs = {};
 }
 
 void XCanvas::forget_shown(const PixelRect& rect) {
@@ -70,19 +132,31 @@ void XCanvas::set_clip_origin(GC gc, int x, int y, int& at_x, int& at_y) {
   XSetClipOrigin(display_, gc, x, y);
 }
 
+void XCanvas::set_and_foreground(Gcs& gcs, unsigned long mask) {
+  if (mask == gcs.and_foreground) return;
+  gcs.and_foreground = mask;
+  XSetForeground(display_, gcs.bitand_, mask);
+  XSetForeground(display_, gcs.clip_and, mask);
+}
+
 void XCanvas::release(Pixmap& pixmap) {
   if (pixmap) XFreePixmap(display_, pixmap);
   pixmap = 0;
+}
+
+void XCanvas::release_picture(Picture& picture) {
+  if (picture) XRenderFreePicture(display_, picture);
+  picture = 0;
 }
 
 void XCanvas::fill(const PixelRect& rect, std::uint32_t pixel) {
   if (rect.empty()) return;
   if (pixel != foreground_) {
     foreground_ = pixel;
-    XSetForeground(display_, copy_, foreground_);
+    XSetForeground(display_, deep_.copy, foreground_);
   }
   forget_shown(rect);
-  XFillRectangle(display_, drawable_, copy_, rect.x, rect.y, static_cast<unsigned>(rect.width),
+  XFillRectangle(display_, drawable_, deep_.copy, rect.x, rect.y, static_cast<unsigned>(rect.width),
                  static_cast<unsigned>(rect.height));
 }
 
@@ -113,7 +187,7 @@ void XCanvas::put_pixels(Drawable target, const Image& image, const PixelRect& p
   ximage.green_mask = visual_->green_mask;
   ximage.blue_mask = visual_->blue_mask;
   if (!XInitImage(&ximage)) return;
-  XPutImage(display_, target, copy_, &ximage, part.x, 0, to_x, to_y,
+  XPutImage(display_, target, deep_.copy, &ximage, part.x, 0, to_x, to_y,
             static_cast<unsigned>(part.width), static_cast<unsigned>(part.height));
 }
 
@@ -128,35 +202,57 @@ bool XCanvas::compose(const Image& image, int x, int y, const PixelRect& part) {
   const PixelRect from{derived->x + part.x, derived->y + part.y, part.width, part.height};
   if (Intersect(from, {0, 0, source->width(), source->height()}) != from) return false;
   const Pixmap pixels = source_pixmap(*source);
+  const unsigned long mask = derived->and_pixel & 0xFFFFFFu;
+  // A byte a pixel holds grey only: a coloured mask goes as pixels.
+  if (source_depth_ == 8 && !IsGrey(static_cast<std::uint32_t>(mask))) return false;
   const auto w = static_cast<unsigned>(part.width);
   const auto h = static_cast<unsigned>(part.height);
   const int to_x = x + part.x, to_y = y + part.y;
-  const unsigned long mask = derived->and_pixel & 0xFFFFFFu;
   // The source's top left, as the window sees it.
   const int origin_x = to_x - from.x, origin_y = to_y - from.y;
   const cairo_rectangle_int_t target{to_x, to_y, part.width, part.height};
   const bool clip =
       origin_x == shown_x_ && origin_y == shown_y_ &&
       cairo_region_contains_rectangle(shown_.get(), &target) == CAIRO_REGION_OVERLAP_IN;
-  if (mask == 0xFFFFFFu) {
+  if (source_depth_ == 8) {
+    if (clip && (origin_x != grey_.clip_window_x || origin_y != grey_.clip_window_y)) {
+      grey_.clip_window_x = origin_x;
+      grey_.clip_window_y = origin_y;
+      XRenderPictureAttributes at{};
+      at.clip_x_origin = origin_x;
+      at.clip_y_origin = origin_y;
+      XRenderChangePicture(display_, grey_.clip_window, CPClipXOrigin | CPClipYOrigin, &at);
+    }
+    Picture through = source_picture_;
+    if (mask != 0xFFFFFFu) {
+      // Composed off screen, so the window never shows the unmasked copy.
+      scratch_pixmap(source->width(), source->height(), 8);
+      Gcs& gcs = grey_.gcs;
+      set_and_foreground(gcs, mask & 0xFF);
+      XCopyArea(display_, pixels, scratch_, clip ? gcs.clip_copy : gcs.copy, from.x, from.y, w, h,
+                from.x, from.y);
+      XFillRectangle(display_, scratch_, clip ? gcs.clip_and : gcs.bitand_, from.x, from.y, w, h);
+      through = scratch_picture_;
+    }
+    // White through a byte m is m in each channel: 255 × m / 255 rounds to m.
+    XRenderComposite(display_, PictOpSrc, grey_.white, through,
+                     clip ? grey_.clip_window : grey_.window, 0, 0, from.x, from.y, to_x, to_y, w,
+                     h);
+  } else if (mask == 0xFFFFFFu) {
     if (clip) set_clip_origin(clip_window_, origin_x, origin_y, clip_window_x_, clip_window_y_);
-    XCopyArea(display_, pixels, drawable_, clip ? clip_window_ : copy_, from.x, from.y, w, h, to_x,
-              to_y);
+    XCopyArea(display_, pixels, drawable_, clip ? clip_window_ : deep_.copy, from.x, from.y, w, h,
+              to_x, to_y);
   } else {
     // Composed off screen, so the window never shows the unmasked copy. The
     // scratch pixmap takes the source's own places: one clip fits both.
-    const Pixmap scratch = scratch_pixmap(source->width(), source->height());
-    if (mask != and_foreground_) {
-      and_foreground_ = mask;
-      XSetForeground(display_, and_, and_foreground_);
-      XSetForeground(display_, clip_and_, and_foreground_);
-    }
-    XCopyArea(display_, pixels, scratch, clip ? clip_copy_ : copy_, from.x, from.y, w, h, from.x,
-              from.y);
-    XFillRectangle(display_, scratch, clip ? clip_and_ : and_, from.x, from.y, w, h);
+    const Pixmap scratch = scratch_pixmap(source->width(), source->height(), depth_);
+    set_and_foreground(deep_, mask);
+    XCopyArea(display_, pixels, scratch, clip ? deep_.clip_copy : deep_.copy, from.x, from.y, w, h,
+              from.x, from.y);
+    XFillRectangle(display_, scratch, clip ? deep_.clip_and : deep_.bitand_, from.x, from.y, w, h);
     if (clip) set_clip_origin(clip_window_, origin_x, origin_y, clip_window_x_, clip_window_y_);
-    XCopyArea(display_, scratch, drawable_, clip ? clip_window_ : copy_, from.x, from.y, w, h, to_x,
-              to_y);
+    XCopyArea(display_, scratch, drawable_, clip ? clip_window_ : deep_.copy, from.x, from.y, w, h,
+              to_x, to_y);
   }
   if (!clip) {
     // All of the target holds a step of the source now, black around the ink.
@@ -175,23 +271,63 @@ Pixmap XCanvas::source_pixmap(const Image& source) {
   if (source_ && source_identity_.lock() == identity && source_version_ == source.version() &&
       source_width_ == source.width() && source_height_ == source.height())
     return source_;
-  if (source_width_ != source.width() || source_height_ != source.height()) {
+  const int depth = grey_.window && AllGrey(source) ? 8 : depth_;
+  if (source_width_ != source.width() || source_height_ != source.height() ||
+      source_depth_ != depth) {
+    release_picture(source_picture_);
     release(source_);
     source_width_ = source.width();
     source_height_ = source.height();
+    source_depth_ = depth;
   }
-  if (!source_)
+  if (!source_) {
     source_ = XCreatePixmap(display_, drawable_, static_cast<unsigned>(source_width_),
-                            static_cast<unsigned>(source_height_), static_cast<unsigned>(depth_));
-  put_pixels(source_, source, {0, 0, source.width(), source.height()}, 0, 0);
+                            static_cast<unsigned>(source_height_), static_cast<unsigned>(depth));
+    if (depth == 8) source_picture_ = XRenderCreatePicture(display_, source_, grey_.a8, 0, nullptr);
+  }
+  if (depth == 8) {
+    // One byte a pixel, rows padded to 32 bits as the server keeps them.
+    const int stride = (source.width() + 3) & ~3;
+    std::vector<char> bytes(static_cast<std::size_t>(stride) * source.height());
+    for (int y = 0; y < source.height(); ++y) {
+      const std::uint32_t* row = source.row(y);
+      char* out = bytes.data() + static_cast<std::size_t>(y) * stride;
+      for (int x = 0; x < source.width(); ++x) out[x] = static_cast<char>(row[x] & 0xFF);
+    }
+    XImage ximage{};
+    ximage.width = source.width();
+    ximage.height = source.height();
+    ximage.format = ZPixmap;
+    ximage.data = bytes.data();
+    ximage.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    ximage.bitmap_unit = 32;
+    ximage.bitmap_bit_order = ximage.byte_order;
+    ximage.bitmap_pad = 32;
+    ximage.depth = 8;
+    ximage.bytes_per_line = stride;
+    ximage.bits_per_pixel = 8;
+    if (XInitImage(&ximage))
+      XPutImage(display_, source_, grey_.gcs.copy, &ximage, 0, 0, 0, 0,
+                static_cast<unsigned>(source.width()), static_cast<unsigned>(source.height()));
+  } else {
+    put_pixels(source_, source, {0, 0, source.width(), source.height()}, 0, 0);
+  }
   // The ink, in the source's own pixels, for the clipped steps.
   std::vector<XRectangle> ink;
   for (const PixelRect& r : source.ink_cells().rects())
     ink.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
                    static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
-  for (GC gc : {clip_copy_, clip_and_, clip_window_})
-    XSetClipRectangles(display_, gc, 0, 0, ink.data(), static_cast<int>(ink.size()), YXBanded);
-  clip_window_x_ = clip_window_y_ = 0;
+  const int n = static_cast<int>(ink.size());
+  if (depth == 8) {
+    for (GC gc : {grey_.gcs.clip_copy, grey_.gcs.clip_and})
+      XSetClipRectangles(display_, gc, 0, 0, ink.data(), n, YXBanded);
+    XRenderSetPictureClipRectangles(display_, grey_.clip_window, 0, 0, ink.data(), n);
+    grey_.clip_window_x = grey_.clip_window_y = 0;
+  } else {
+    for (GC gc : {deep_.clip_copy, deep_.clip_and, clip_window_})
+      XSetClipRectangles(display_, gc, 0, 0, ink.data(), n, YXBanded);
+    clip_window_x_ = clip_window_y_ = 0;
+  }
   // What the window shows came from the old pixels.
   shown_.reset(cairo_region_create());
   source_identity_ = identity;
@@ -199,13 +335,19 @@ Pixmap XCanvas::source_pixmap(const Image& source) {
   return source_;
 }
 
-Pixmap XCanvas::scratch_pixmap(int width, int height) {
-  if (scratch_ && width <= scratch_width_ && height <= scratch_height_) return scratch_;
+Pixmap XCanvas::scratch_pixmap(int width, int height, int depth) {
+  if (scratch_ && depth == scratch_depth_ && width <= scratch_width_ && height <= scratch_height_)
+    return scratch_;
+  release_picture(scratch_picture_);
   release(scratch_);
+  // A scratch of the other depth goes: only one is kept at a time.
+  if (depth != scratch_depth_) scratch_width_ = scratch_height_ = 0;
+  scratch_depth_ = depth;
   scratch_width_ = std::max(width, scratch_width_);
   scratch_height_ = std::max(height, scratch_height_);
   scratch_ = XCreatePixmap(display_, drawable_, static_cast<unsigned>(scratch_width_),
-                           static_cast<unsigned>(scratch_height_), static_cast<unsigned>(depth_));
+                           static_cast<unsigned>(scratch_height_), static_cast<unsigned>(depth));
+  if (depth == 8) scratch_picture_ = XRenderCreatePicture(display_, scratch_, grey_.a8, 0, nullptr);
   return scratch_;
 }
 

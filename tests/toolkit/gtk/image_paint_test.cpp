@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -125,6 +127,18 @@ class ImagePaintTest : public ::testing::Test {
     return img;
   }
 
+  // Ink holding every grey from black to white, as anti-aliased white text
+  // on black does, black around it.
+  static Image AllGreysSource() {
+    Image img(130, 95, 0);
+    int grey = 0;
+    for (const PixelRect& column : {PixelRect{12, 6, 17, 70}, PixelRect{50, 20, 11, 64}})
+      for (int y = column.y; y < column.y + column.height; ++y)
+        for (int x = column.x; x < column.x + column.width; ++x)
+          img.set_pixel(x, y, 0x010101u * static_cast<std::uint32_t>(grey++ % 256));
+    return img;
+  }
+
   const PixelRect whole_{ImageHost::kX, ImageHost::kY, 100, 80};
   std::mt19937 rng_{17};
   Image source_{130, 95, 0};
@@ -197,6 +211,66 @@ TEST_F(ImagePaintTest, TheBlackAroundTheInkIsBlackWhateverTheWindowShowedBefore)
   EXPECT_TRUE(shows_its_damage());
   fade_step(next, 0x0F0F0F, 9, 5);
   EXPECT_TRUE(shows_its_damage());
+}
+
+// The grey masks of a fade, tick by tick, in and then out, counted as the
+// display counts them: floor(share * 255) with the share stepped by 0.01.
+std::vector<std::uint32_t> FadeMasks() {
+  std::vector<std::uint32_t> masks;
+  double share = 0;
+  for (int tick = 0; tick <= 100; ++tick, share += 0.01)
+    masks.push_back(0x010101u *
+                    static_cast<std::uint32_t>(std::min(255.0, std::floor(share * 255))));
+  share = 1;
+  for (int tick = 0; tick <= 100; ++tick, share -= 0.01)
+    masks.push_back(0x010101u * static_cast<std::uint32_t>(std::max(0.0, std::floor(share * 255))));
+  return masks;
+}
+
+// A saying of greys only is composed a byte a pixel; every tick of its fade
+// must still reach the screen bit for bit, whether the step is composed whole
+// or from the ink alone onto what the window already shows.
+TEST_F(ImagePaintTest, EveryTickOfAGreyFadeShowsTheImagesOwnPixels) {
+  const Image greys = AllGreysSource();
+  Randomize(host_.shown, rng_);
+  ASSERT_TRUE(shows_image(whole_));
+  for (std::uint32_t mask : FadeMasks()) {
+    fade_step(greys, mask, 7, 5);
+    ASSERT_TRUE(shows_its_damage()) << std::hex << mask;
+  }
+  // Composed whole again at each of a few levels: a part was painted over,
+  // then the part alone is repainted.
+  for (std::uint32_t mask : {0x000000u, 0x010101u, 0x808080u, 0xFEFEFEu, 0xFFFFFFu}) {
+    fade_step(greys, mask, 7, 5);
+    ASSERT_TRUE(shows_its_damage()) << std::hex << mask;
+    const PixelRect part{27, 41, 23, 31};
+    host_.cover = part;
+    ASSERT_TRUE(shows_image(part));
+    host_.cover.reset();
+    EXPECT_TRUE(shows_image(part)) << std::hex << mask;
+    EXPECT_TRUE(shows_image(whole_)) << std::hex << mask;
+  }
+}
+
+// What cannot be held a byte a pixel takes the full-colour way, and a grey
+// saying after a coloured one (or the other way round) never shows the
+// other's pixels.
+TEST_F(ImagePaintTest, ColourInTheSourceOrTheMaskTakesTheFullColourWay) {
+  const Image greys = AllGreysSource();
+  Image one_coloured = AllGreysSource();
+  one_coloured.set_pixel(60, 80, 0x010203);
+  struct Step {
+    const Image* source;
+    std::uint32_t mask;
+  };
+  for (const Step& step :
+       {Step{&greys, 0x7F7F7F}, Step{&greys, 0x3F80FF}, Step{&greys, 0xC0C0C0},
+        Step{&one_coloured, 0x7F7F7F}, Step{&one_coloured, 0xFFFFFF}, Step{&greys, 0x5A5A5A},
+        Step{&source_, 0xA0A0A0}, Step{&greys, 0xFFFFFF}, Step{&greys, 0x0F0F0F}}) {
+    fade_step(*step.source, step.mask, 7, 5);
+    EXPECT_TRUE(shows_its_damage()) << std::hex << step.mask;
+    EXPECT_TRUE(shows_image(whole_)) << std::hex << step.mask;
+  }
 }
 
 }  // namespace
