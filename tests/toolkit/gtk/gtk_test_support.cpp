@@ -17,13 +17,8 @@ e2e::XServer& Server() {
 }
 
 std::unique_ptr<toolkit::Backend> NewBackend() {
-  std::string program = "gtk_backend_test";
-  std::string option = "--display";
-  std::string display = Server().display_name();
-  char* args[] = {program.data(), option.data(), display.data(), nullptr};
-  int argc = 3;
-  char** argv = args;
-  return toolkit::MakeGtkBackend(argc, argv);
+  return WithCommandLine(
+      [](int& argc, char**& argv) { return toolkit::MakeGtkBackend(argc, argv); });
 }
 
 bool PumpUntil(toolkit::Backend& backend, const std::function<bool()>& done,

@@ -20,6 +20,19 @@ bool WithWindowManager();
 // A fresh backend on that server (GTK itself starts only once).
 std::unique_ptr<toolkit::Backend> NewBackend();
 
+// Calls `make` with a command line that names the test's X server, as the
+// backends take their display.
+template <typename Make>
+auto WithCommandLine(Make make) {
+  std::string program = "gtk_backend_test";
+  std::string option = "--display";
+  std::string display = Server().display_name();
+  char* args[] = {program.data(), option.data(), display.data(), nullptr};
+  int argc = 3;
+  char** argv = args;
+  return make(argc, argv);
+}
+
 // Pumps until `done` holds or the timeout passes; returns done().
 bool PumpUntil(toolkit::Backend& backend, const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(5));

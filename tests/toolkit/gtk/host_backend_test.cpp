@@ -24,13 +24,8 @@ using toolkit::PixelRect;
 using toolkit::WindowStyle;
 
 std::unique_ptr<toolkit::HostBackend> NewHostBackend(std::optional<unsigned long> window) {
-  std::string program = "gtk_backend_test";
-  std::string option = "--display";
-  std::string display = Server().display_name();
-  char* args[] = {program.data(), option.data(), display.data(), nullptr};
-  int argc = 3;
-  char** argv = args;
-  return toolkit::MakeHostBackend(argc, argv, window);
+  return gtk_test::WithCommandLine(
+      [&](int& argc, char**& argv) { return toolkit::MakeHostBackend(argc, argv, window); });
 }
 
 class HostBackendTest : public ::testing::Test {
