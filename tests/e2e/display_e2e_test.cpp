@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "e2e/harness/light.h"
 #include "e2e/harness/wait.h"
 #include "e2e_fixture.h"
 #include "store/settings_store.h"
@@ -19,31 +20,6 @@ using std::chrono::seconds;
 using Clock = std::chrono::steady_clock;
 
 constexpr char kDisplayTitle[] = "Sorazumi";
-
-// The brightest channel value on the screen and where the lit pixels lie.
-struct Light {
-  int brightest = 0;
-  Rect box;  // bounding box of pixels brighter than 16
-};
-
-Light LightOf(const RgbImage& shot) {
-  Light light;
-  int x0 = shot.width, y0 = shot.height, x1 = -1, y1 = -1;
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) {
-      const Rgb p = shot.at(x, y);
-      const int v = std::max({p.r, p.g, p.b});
-      light.brightest = std::max(light.brightest, v);
-      if (v > 16) {
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-      }
-    }
-  if (x1 >= 0) light.box = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-  return light;
-}
 
 class SaverTest : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e/harness/light.h"
 #include "e2e/harness/wait.h"
 #include "e2e_fixture.h"
 #include "host_window.h"
@@ -26,30 +27,8 @@ constexpr Rgb kBackground{0x00, 0x00, 0x40};   // backcolor 0x400000, blue in BG
 constexpr unsigned long kHostGrey = 0x808080;  // the host's own window background
 constexpr Rgb kHostGreyRgb{0x80, 0x80, 0x80};
 
-// The saying's ink in a shot of the window: pixels whose red channel is lit
-// (the background is pure blue, the saying white fading from black).
-struct Ink {
-  int brightest = 0;
-  Rect box;  // within the shot; empty when there is no ink
-};
-
-Ink InkOf(const RgbImage& shot) {
-  Ink ink;
-  int x0 = shot.width, y0 = shot.height, x1 = -1, y1 = -1;
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) {
-      const int v = shot.at(x, y).r;
-      ink.brightest = std::max(ink.brightest, v);
-      if (v > 16) {
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-      }
-    }
-  if (x1 >= 0) ink.box = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-  return ink;
-}
+// The saying's light on the host's blue background: its red channel.
+Light InkOf(const RgbImage& shot) { return LightOf(shot, 16, Channel::Red); }
 
 // Pixels whose red channel is lit: the saying's ink, on the root or a window.
 std::size_t LitPixels(const RgbImage& shot) {
@@ -131,7 +110,7 @@ TEST_F(HostTest, TheCycleFadesInCentredInTheWindowOfTheVariableAndEndsOnSigterm)
       << saver->output();
   const RgbImage lit = shot(*window);
   SaveArtifact(lit, "host_window_fading_in");
-  const Ink ink = InkOf(lit);
+  const Light ink = InkOf(lit);
   EXPECT_NEAR(ink.box.x + ink.box.width / 2, 300, 30) << ink.box;
   EXPECT_NEAR(ink.box.y + ink.box.height / 2, 200, 30) << ink.box;
   EXPECT_GT(ink.box.height, ink.box.width) << "a column of characters";
@@ -168,8 +147,8 @@ TEST_F(HostTest, APreviewShowsASayingTooTallForItWholeAndInProportion) {
       << small_saver->output() << large_saver->output();
   const RgbImage small_shot = shot(*preview);
   SaveArtifact(small_shot, "host_preview_scaled");
-  const Ink small = InkOf(small_shot);
-  const Ink large = InkOf(shot(*full));
+  const Light small = InkOf(small_shot);
+  const Light large = InkOf(shot(*full));
 
   ASSERT_GT(large.box.height, 240) << "the saying is taller than the preview: " << large.box;
   EXPECT_GE(small.box.y, 0);
@@ -194,7 +173,7 @@ TEST_F(HostTest, FollowsTheHostsResizeAndRepaintsWhatTheHostUncovers) {
   auto saver = t_.start({"-window-id", window->id_text()});
   wait_taken(*window, *saver);
   auto centre_of_ink = [&] {
-    const Ink ink = InkOf(shot(*window));
+    const Light ink = InkOf(shot(*window));
     return std::pair(ink.box.x + ink.box.width / 2, ink.box.y + ink.box.height / 2);
   };
   auto near = [](std::pair<int, int> p, int x, int y) {
@@ -227,7 +206,7 @@ TEST_F(HostTest, WithoutTheVariableDrawsOnTheRootWindow) {
   ASSERT_TRUE(WaitUntil([&] { return LitPixels(t_.observer().screenshot()) > 0; }, seconds(20),
                         milliseconds(100)))
       << saver->output();
-  const Ink ink = InkOf(t_.observer().screenshot());
+  const Light ink = InkOf(t_.observer().screenshot());
   EXPECT_NEAR(ink.box.x + ink.box.width / 2, 400, 30) << ink.box;
   EXPECT_NEAR(ink.box.y + ink.box.height / 2, 300, 30) << ink.box;
   ASSERT_EQ(::kill(saver->pid(), SIGTERM), 0);

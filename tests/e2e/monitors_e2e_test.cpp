@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "e2e/harness/light.h"
 #include "e2e/harness/wait.h"
 #include "e2e/harness/x_monitors.h"
 #include "e2e_fixture.h"
@@ -21,22 +22,6 @@ using std::chrono::seconds;
 constexpr char kDisplayTitle[] = "Sorazumi";
 constexpr Rect kLeft{0, 0, 1920, 1080};
 constexpr Rect kRight{1920, 0, 1920, 1080};
-
-// Where pixels brighter than 16 lie; empty when none are.
-Rect InkOf(const RgbImage& shot) {
-  int x0 = shot.width, y0 = shot.height, x1 = -1, y1 = -1;
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) {
-      const Rgb p = shot.at(x, y);
-      if (std::max({p.r, p.g, p.b}) <= 16) continue;
-      x0 = std::min(x0, x);
-      y0 = std::min(y0, y);
-      x1 = std::max(x1, x);
-      y1 = std::max(y1, y);
-    }
-  if (x1 < 0) return {};
-  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
 
 bool AllBlack(const RgbImage& shot) {
   return std::all_of(shot.pixels.begin(), shot.pixels.end(),
@@ -100,7 +85,7 @@ class MonitorsSaverTest : public ::testing::Test {
                           milliseconds(50)))
         << monitors_.describe() << "\n"
         << t_.observer().describe();
-    EXPECT_TRUE(WaitUntil([&] { return InkOf(t_.observer().screenshot(kRight)).width > 0; },
+    EXPECT_TRUE(WaitUntil([&] { return LightOf(t_.observer().screenshot(kRight)).box.width > 0; },
                           seconds(15), milliseconds(100)))
         << saver->output();
     return saver;
@@ -129,7 +114,7 @@ TEST_P(MonitorsLayoutTest, TheSayingStandsOnThePrimaryAndTheOtherMonitorIsBlack)
       seconds(15), milliseconds(200)))
       << saver->output();
   SaveArtifact(shot, std::string("monitors_saying_") + (GetParam() ? "wm" : "bare"));
-  const Rect ink = InkOf(shot);
+  const Rect ink = LightOf(shot).box;
   ASSERT_GT(ink.width, 0);
   EXPECT_GE(ink.x, kRight.x) << ink;
   EXPECT_LE(ink.x + ink.width, kRight.x + kRight.width) << ink;
@@ -207,7 +192,7 @@ TEST_P(MonitorRemovedTest, EndsNothingAndLeavesNoMonitorShowingTheDesktop) {
       << monitors_.describe() << "\n"
       << t_.observer().describe();
   // The saying now stands on the monitor that is left.
-  EXPECT_TRUE(WaitUntil([&] { return InkOf(t_.observer().screenshot(c.left)).width > 0; },
+  EXPECT_TRUE(WaitUntil([&] { return LightOf(t_.observer().screenshot(c.left)).box.width > 0; },
                         seconds(5), milliseconds(100)));
   SaveArtifact(t_.observer().screenshot(), std::string("monitors_removed_") + c.name);
   EXPECT_TRUE(saver->running()) << saver->output();

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e/harness/light.h"
 #include "e2e/harness/wait.h"
 #include "e2e_fixture.h"
 #include "store/settings_store.h"
@@ -17,16 +18,6 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-
-int Brightest(const RgbImage& shot) {
-  int v = 0;
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) {
-      const Rgb p = shot.at(x, y);
-      v = std::max({v, int{p.r}, int{p.g}, int{p.b}});
-    }
-  return v;
-}
 
 TEST(OversizedSayingE2E, FourHundredCharactersAt72PointsKeepTheSaverRunning) {
   ProgramTest t({.width = 800, .height = 600, .window_manager = true});
@@ -44,7 +35,7 @@ TEST(OversizedSayingE2E, FourHundredCharactersAt72PointsKeepTheSaverRunning) {
   bool lit = false;
   WaitUntil(
       [&] {
-        lit = Brightest(t.observer().screenshot(middle)) > 64;
+        lit = LightOf(t.observer().screenshot(middle)).brightest > 64;
         return lit || !saver->running();
       },
       seconds(20), milliseconds(100));
@@ -57,8 +48,8 @@ TEST(OversizedSayingE2E, FourHundredCharactersAt72PointsKeepTheSaverRunning) {
   ASSERT_TRUE(saver->running()) << saver->output();
   // The column of characters runs from the top of the screen to the bottom.
   SaveArtifact(t.observer().screenshot(), "oversized_saying");
-  EXPECT_GT(Brightest(t.observer().screenshot({0, 0, 800, 40})), 16);
-  EXPECT_GT(Brightest(t.observer().screenshot({0, 560, 800, 40})), 16);
+  EXPECT_GT(LightOf(t.observer().screenshot({0, 0, 800, 40})).brightest, 16);
+  EXPECT_GT(LightOf(t.observer().screenshot({0, 560, 800, 40})).brightest, 16);
 
   t.input().key("a");
   EXPECT_TRUE(ExitsWith(*saver, 0, seconds(5)));

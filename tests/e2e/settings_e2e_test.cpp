@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "e2e/harness/accessibility_bus.h"
+#include "e2e/harness/light.h"
 #include "e2e/harness/wait.h"
 #include "e2e_fixture.h"
 #include "store/cp932.h"
@@ -350,18 +351,6 @@ class FontChoiceTest : public ::testing::Test {
 
 constexpr char kFontTitle[] = "フォント";
 
-// The ink of the screen's brightest thing: a saying at full brightness.
-Rect LitBox(const RgbImage& shot) {
-  int x0 = shot.width, y0 = shot.height, x1 = -1, y1 = -1;
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) {
-      const Rgb p = shot.at(x, y);
-      if (std::max({p.r, p.g, p.b}) <= 128) continue;
-      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-    }
-  return x1 < 0 ? Rect{} : Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
-
 TEST_F(FontChoiceTest, TheChosenFaceSizeAndStyleAreStoredAndTheSaverDrawsInThem) {
   if (!AccessibilityBus::Available()) GTEST_SKIP() << "AT-SPI unavailable";
   DialogSession s(t_, {"永"});
@@ -426,7 +415,7 @@ TEST_F(FontChoiceTest, TheChosenFaceSizeAndStyleAreStoredAndTheSaverDrawsInThem)
       seconds(40), milliseconds(300)))
       << saver->output();
   SaveArtifact(full, "saver_in_the_chosen_font");
-  const Rect lit = LitBox(full);
+  const Rect lit = LightOf(full, 128).box;  // the saying at full brightness
   EXPECT_GE(lit.width, 48) << lit;
   EXPECT_LE(lit.width, 66) << lit;
   EXPECT_GE(lit.height, 48) << lit;

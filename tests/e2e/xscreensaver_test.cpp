@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "e2e/harness/light.h"
 #include "e2e/harness/wait.h"
 #include "e2e/harness/x_observer.h"
 #include "e2e/harness/x_server.h"
@@ -19,12 +20,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using Clock = std::chrono::steady_clock;
-
-int Brightest(const RgbImage& shot) {
-  int brightest = 0;
-  for (const Rgb& p : shot.pixels) brightest = std::max({brightest, +p.r, +p.g, +p.b});
-  return brightest;
-}
 
 std::string Pids(const std::vector<pid_t>& pids) {
   std::string s;
@@ -60,12 +55,13 @@ TEST_F(XScreenSaverTest, ActivateFadesTheSayingInAndDeactivateEndsTheSaverWithin
 
   // The first saying comes 3 s after the start and fades in from black.
   int first = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (first = Brightest(observer_.screenshot())) > 16; },
+  ASSERT_TRUE(WaitUntil([&] { return (first = LightOf(observer_.screenshot()).brightest) > 16; },
                         seconds(30), milliseconds(100)))
       << daemon.log();
   RgbImage shot;
-  EXPECT_TRUE(WaitUntil([&] { return Brightest(shot = observer_.screenshot()) > first + 16; },
-                        seconds(15), milliseconds(100)))
+  EXPECT_TRUE(
+      WaitUntil([&] { return LightOf(shot = observer_.screenshot()).brightest > first + 16; },
+                seconds(15), milliseconds(100)))
       << "the ink does not brighten: " << first << "\n"
       << daemon.log();
   SaveArtifact(shot, "xscreensaver_fading_in");
