@@ -10,6 +10,7 @@ namespace {
 
 using testing_support::DialogScript;
 using testing_support::DialogTest;
+using testing_support::ScriptModals;
 
 class FontChoice : public DialogTest {
  protected:
@@ -86,10 +87,7 @@ class BackgroundColour : public DialogTest {
  protected:
   // The button is out of the user's reach; the toolkit presses it.
   void choose_colour(const std::function<void(DialogScript&)>& script) {
-    app.backend.on_modal = [&](toolkit::HeadlessWindow& w) {
-      DialogScript s(w);
-      script(s);
-    };
+    ScriptModals(app.backend, script);
     press("Cmd_backcolor");
     app.backend.on_modal = nullptr;
   }

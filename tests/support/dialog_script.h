@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -40,5 +41,14 @@ class DialogScript {
  private:
   toolkit::HeadlessWindow& window_;
 };
+
+// Has the backend run `script` in every modal dialog that opens.
+inline void ScriptModals(toolkit::HeadlessBackend& backend,
+                         std::function<void(DialogScript&)> script) {
+  backend.on_modal = [script = std::move(script)](toolkit::HeadlessWindow& w) {
+    DialogScript s(w);
+    script(s);
+  };
+}
 
 }  // namespace testing_support

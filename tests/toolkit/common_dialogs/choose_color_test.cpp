@@ -15,6 +15,7 @@ namespace toolkit {
 namespace {
 
 using testing_support::DialogScript;
+using testing_support::ScriptModals;
 
 class ChooseColorTest : public ::testing::Test {
  protected:
@@ -37,10 +38,7 @@ class ChooseColorTest : public ::testing::Test {
     return c;
   }
   int run(const std::function<void(DialogScript&)>& script) {
-    backend.on_modal = [&](HeadlessWindow& w) {
-      DialogScript s(w);
-      script(s);
-    };
+    ScriptModals(backend, script);
     return ChooseColorA(runtime, record);
   }
 

@@ -19,6 +19,7 @@ namespace toolkit {
 namespace {
 
 using testing_support::DialogScript;
+using testing_support::ScriptModals;
 using Script = std::function<void(DialogScript&)>;
 
 constexpr std::uint32_t kAllFlags = CF_FORCEFONTEXIST | CF_LIMITSIZE | CF_SCRIPTSONLY | CF_EFFECTS |
@@ -59,10 +60,7 @@ class ChooseFontTest : public ::testing::Test {
   }
   // Runs the dialog with the user acting as the script says.
   int run(const Script& script) {
-    backend.on_modal = [&](HeadlessWindow& w) {
-      DialogScript s(w);
-      script(s);
-    };
+    ScriptModals(backend, script);
     return ChooseFontA(runtime, record);
   }
 
