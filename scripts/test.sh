@@ -8,6 +8,18 @@ scripts/setup.sh
 jobs=$(nproc)
 fuzz_seconds=${SORAZUMI_FUZZ_SECONDS:-30}
 
+# Everything this run starts inherits the mark; at the end, nothing that
+# carries it may still be running. Other runs on the machine have their own.
+export SORAZUMI_TEST_RUN="test.sh-$$-$(date +%s%N)-$RANDOM"
+finish() {
+  local status=$?
+  echo "== processes of this run left running"
+  if tests/e2e/leftover_processes.sh "$SORAZUMI_TEST_RUN"; then echo "none"; else status=1; fi
+  [ "$status" -ne 0 ] || echo "== all tests passed"
+  exit "$status"
+}
+trap finish EXIT
+
 echo "== build"
 cmake -S . -B build >/dev/null
 cmake --build build -j"$jobs"
@@ -27,4 +39,3 @@ echo "== fuzzing"
 cmake -S . -B build-fuzz -DSORAZUMI_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
 cmake --build build-fuzz -j"$jobs"
 tests/fuzz/run_fuzz.sh build-fuzz "$fuzz_seconds"
-echo "== all tests passed"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
+#include <functional>
 
 #include "e2e/harness/light.h"
 #include "e2e/harness/wait.h"
@@ -17,7 +17,6 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-using Clock = std::chrono::steady_clock;
 
 constexpr char kDisplayTitle[] = "Sorazumi";
 
@@ -37,39 +36,62 @@ class SaverTest : public ::testing::Test {
     return settings().GetSetting("ZUV", "tate", key, "<missing>");
   }
 
-  // Starts the saver and waits for its window.
-  std::unique_ptr<Program> start_saver() {
-    auto saver = t_.start({"/s"});
-    started_ = saver->started();
-    EXPECT_TRUE(t_.observer().wait_viewable(kDisplayTitle, seconds(10)))
-        << t_.mapped_titles() << "\n"
-        << saver->output();
+  // Starts the saver and waits for its window; with `clock`, the saver's
+  // clock stands still until the test releases it.
+  std::unique_ptr<Program> start_saver(const HeldClock* clock = nullptr) {
+    auto saver = t_.start({"/s"}, {}, clock);
+    const auto window = t_.observer().wait_viewable(kDisplayTitle, kDeadline);
+    EXPECT_TRUE(window) << t_.mapped_titles() << "\n" << saver->output();
+    if (window) window_ = *window;
+    if (clock) {
+      EXPECT_TRUE(HeldClock::InEffect(saver->pid())) << "the saver's clock runs";
+    }
     return saver;
   }
-  // Sleeps until `at` after the start.
-  void wait_until(milliseconds at) { std::this_thread::sleep_until(started_ + at); }
+  // The light of the screen, or of an area of it.
+  Light light(Rect area = {}) { return LightOf(t_.observer().screenshot(area)); }
+  // Waits until the screen's light is as `wanted` says; `seen` is the last light.
+  bool wait_light(const std::function<bool(const Light&)>& wanted, Light& seen) {
+    return WaitUntil([&] { return wanted(seen = light()); }, kDeadline, milliseconds(50));
+  }
+  // The first drawing has moved the pictures from their first places to the
+  // centre, where the saying's light now shows.
+  bool wait_first_drawing() {
+    return WaitUntil(
+        [&] {
+          return light({490, 210, 300, 300}).brightest > 16;
+        },
+        kDeadline, milliseconds(50));
+  }
 
   ProgramTest t_;
-  Clock::time_point started_;
+  Window window_ = 0;
 };
 
 TEST_F(SaverTest, ASayingFadesInAtTheCentreHoldsAndFadesOut) {
   set("timing", "20");  // the first hold lasts two display times: 4 s
-  auto saver = start_saver();
+  HeldClock clock;
+  auto saver = start_saver(&clock);
+  // While the clock stands still, the first drawing cannot come.
+  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(window_); }, kDeadline))
+      << t_.observer().describe();
+  EXPECT_EQ(light().brightest, 0) << "black before the first saying";
+  clock.release();
 
-  wait_until(milliseconds(1500));
-  EXPECT_EQ(LightOf(t_.observer().screenshot()).brightest, 0) << "black before the first saying";
+  Light seen;
+  ASSERT_TRUE(
+      wait_light([](const Light& l) { return l.brightest > 40 && l.brightest < 215; }, seen))
+      << "no middle level; the last light " << seen.brightest << "\n"
+      << saver->output();
+  const int middle = seen.brightest;
+  ASSERT_TRUE(wait_light([&](const Light& l) { return l.brightest > middle; }, seen))
+      << "does not brighten from " << middle;
 
-  wait_until(milliseconds(10500));  // about half way in
-  const Light rising = LightOf(t_.observer().screenshot());
-  EXPECT_GT(rising.brightest, 40);
-  EXPECT_LT(rising.brightest, 215);
-
-  wait_until(milliseconds(20000));  // held at full brightness
+  ASSERT_TRUE(wait_light([](const Light& l) { return l.brightest == 255; }, seen))
+      << "never at full brightness; the last light " << seen.brightest;
   const RgbImage full = t_.observer().screenshot();
   SaveArtifact(full, "saver_full_brightness");
   const Light held = LightOf(full);
-  EXPECT_EQ(held.brightest, 255);
   // Centred both ways, to a pixel or two of rounding and glyph margins.
   const int cx = held.box.x + held.box.width / 2;
   const int cy = held.box.y + held.box.height / 2;
@@ -77,13 +99,14 @@ TEST_F(SaverTest, ASayingFadesInAtTheCentreHoldsAndFadesOut) {
   EXPECT_NEAR(cy, 360, 40) << held.box;
   EXPECT_GT(held.box.height, held.box.width) << "a column of characters";
 
-  wait_until(milliseconds(30000));  // about half way out
-  const Light falling = LightOf(t_.observer().screenshot());
-  EXPECT_GT(falling.brightest, 40);
-  EXPECT_LT(falling.brightest, 215);
-
-  wait_until(milliseconds(38800));  // the pause before the next saying
-  EXPECT_EQ(LightOf(t_.observer().screenshot()).brightest, 0);
+  ASSERT_TRUE(
+      wait_light([](const Light& l) { return l.brightest > 40 && l.brightest < 215; }, seen))
+      << "no middle level after the hold; the last light " << seen.brightest;
+  const int fading = seen.brightest;
+  ASSERT_TRUE(wait_light([&](const Light& l) { return l.brightest < fading; }, seen))
+      << "does not darken from " << fading;
+  ASSERT_TRUE(wait_light([](const Light& l) { return l.brightest == 0; }, seen))
+      << "no pause before the next saying; the last light " << seen.brightest;
   EXPECT_TRUE(saver->running());
   if (!saver->running()) {
     const auto status = saver->wait_exit(milliseconds(100));
@@ -107,16 +130,9 @@ TEST_P(SaverInputTest, EndsOnlyOnAKeyAClickOnTheSayingOrADragWithOneButton) {
   const InputCase& c = GetParam();
   write_words({"石の上にも→三年"});
   auto saver = start_saver();
-  wait_until(milliseconds(3600));  // the saying's picture now stands at the centre
-  if (c.gesture == Gesture::ClickSaying || c.gesture == Gesture::ClickElsewhere) {
-    // On a busy machine the first drawing may come late: wait for its light.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          return LightOf(t_.observer().screenshot({490, 210, 300, 300})).brightest > 16;
-        },
-        seconds(15), milliseconds(50)))
-        << saver->output();
-  }
+  // Before it the pictures stand at their first places, over the top left
+  // corner where the gestures begin.
+  ASSERT_TRUE(wait_first_drawing()) << saver->output();
   XInput& in = t_.input();
   switch (c.gesture) {
     case Gesture::Key:
@@ -150,9 +166,10 @@ TEST_P(SaverInputTest, EndsOnlyOnAKeyAClickOnTheSayingOrADragWithOneButton) {
       break;
   }
   if (c.ends) {
-    EXPECT_TRUE(ExitsWith(*saver, 0, seconds(3)));
+    EXPECT_TRUE(ExitsWith(*saver, 0, kDeadline));
   } else {
-    std::this_thread::sleep_for(milliseconds(1500));
+    EXPECT_TRUE(t_.observer().caught_up(window_, kDeadline))
+        << "no answer after the gesture; " << saver->output();
     EXPECT_TRUE(saver->running()) << saver->output();
   }
 }
@@ -183,7 +200,7 @@ TEST_P(SaverUnderPopupTest, ComesBackAboveItAndAKeyStillEndsIt) {
   auto saver = start_saver();
   const std::vector<Window> display = t_.observer().find_viewable(kDisplayTitle);
   ASSERT_EQ(display.size(), 1u) << t_.mapped_titles();
-  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(display[0]); }, seconds(3)))
+  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(display[0]); }, kDeadline))
       << t_.observer().describe();
   Display* d = t_.observer().display();
   XSetWindowAttributes attributes{};
@@ -196,13 +213,12 @@ TEST_P(SaverUnderPopupTest, ComesBackAboveItAndAKeyStillEndsIt) {
                                      CWOverrideRedirect | CWBackPixel, &attributes);
   XMapRaised(d, popup);
   t_.observer().connection().sync();
-  ASSERT_TRUE(WaitUntil([&] { return t_.observer().viewable(popup); }, seconds(3)));
-  EXPECT_TRUE(WaitUntil([&] { return LightOf(t_.observer().screenshot(area)).brightest == 0; },
-                        seconds(3), milliseconds(50)))
+  ASSERT_TRUE(WaitUntil([&] { return t_.observer().viewable(popup); }, kDeadline));
+  EXPECT_TRUE(WaitUntil([&] { return light(area).brightest == 0; }, kDeadline, milliseconds(50)))
       << t_.observer().describe();
   EXPECT_TRUE(t_.observer().has_focus(display[0])) << t_.observer().describe();
   t_.input().key("a");
-  EXPECT_TRUE(ExitsWith(*saver, 0, seconds(3)));
+  EXPECT_TRUE(ExitsWith(*saver, 0, kDeadline));
   XDestroyWindow(d, popup);
   t_.observer().connection().sync();
 }
@@ -221,12 +237,18 @@ TEST_P(SaverListOrderTest, WalksTheListAndKeepsOrResetsThePosition) {
   write_words({"一", "二", "三"});
   set("appear", "2");
   set("conti", GetParam().conti);
-  auto saver = start_saver();
-  EXPECT_TRUE(WaitUntil([&] { return get("num") == "1"; }, seconds(2))) << get("num");
-  wait_until(milliseconds(4000));  // after the first drawing
+  HeldClock clock;
+  auto saver = start_saver(&clock);
+  // The load chose the first saying and moved the position on; the first
+  // drawing waits for the clock.
+  EXPECT_TRUE(WaitUntil([&] { return get("num") == "1"; }, kDeadline)) << get("num");
+  clock.release();
+  // The first drawing chose the next saying.
+  ASSERT_TRUE(wait_first_drawing()) << saver->output();
   EXPECT_EQ(get("num"), "2");
+  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(window_); }, kDeadline));
   t_.input().key("Escape");
-  ASSERT_TRUE(ExitsWith(*saver, 0, seconds(3)));
+  ASSERT_TRUE(ExitsWith(*saver, 0, kDeadline));
   EXPECT_EQ(get("num"), GetParam().num_after_end);
 }
 
@@ -241,11 +263,13 @@ TEST_F(SaverTest, AListShorterThanItsCountShowsTheMessageAndNoDisplay) {
     std::fclose(f);
   }
   auto saver = t_.start({"/s"});
-  const auto box = t_.observer().wait_viewable("sorazumi", seconds(10));
+  const auto box = t_.observer().wait_viewable("sorazumi", kDeadline);
   ASSERT_TRUE(box) << t_.mapped_titles() << "\n" << saver->output();
-  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(*box); }, kDeadline))
+      << t_.observer().describe();
   t_.input().key("Return");
-  EXPECT_TRUE(ExitsWith(*saver, 0, seconds(5)));
+  EXPECT_TRUE(ExitsWith(*saver, 0, kDeadline));
+  ASSERT_TRUE(t_.watcher().catch_up(kDeadline));
   EXPECT_EQ(t_.windows_mapped(kDisplayTitle), 0u) << t_.mapped_titles();
 }
 

@@ -13,9 +13,12 @@ ProgramTest::ProgramTest(const XServerOptions& screen, InstalledProgram::WordLis
 }
 
 std::unique_ptr<Program> ProgramTest::start(const std::vector<std::string>& args,
-                                            const std::map<std::string, std::string>& extra_env) {
-  return std::make_unique<Program>(installed_.executable(), args, installed_.folder(),
-                                   environment_.variables(*server_, extra_env));
+                                            const std::map<std::string, std::string>& extra_env,
+                                            const HeldClock* clock) {
+  auto env = environment_.variables(*server_, extra_env);
+  if (clock)
+    for (const auto& [k, v] : clock->environment(env)) env[k] = v;
+  return std::make_unique<Program>(installed_.executable(), args, installed_.folder(), env);
 }
 
 std::size_t ProgramTest::windows_mapped(const std::string& title) const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/harness/held_clock.h"
 #include "e2e/harness/map_watcher.h"
 #include "e2e/harness/program.h"
 #include "e2e/harness/program_environment.h"
@@ -22,9 +23,11 @@ class ProgramTest {
   explicit ProgramTest(const XServerOptions& screen = {},
                        InstalledProgram::WordList list = InstalledProgram::WordList::kSample);
 
-  // Starts the installed program with these arguments.
+  // Starts the installed program with these arguments; with `clock`, its
+  // monotonic clock stands still while that is held.
   std::unique_ptr<Program> start(const std::vector<std::string>& args,
-                                 const std::map<std::string, std::string>& extra_env = {});
+                                 const std::map<std::string, std::string>& extra_env = {},
+                                 const HeldClock* clock = nullptr);
 
   XServer& server() { return *server_; }
   XObserver& observer() { return *observer_; }

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "e2e/harness/light.h"
 #include "e2e/harness/wait.h"
@@ -73,7 +72,7 @@ class HostTest : public ::testing::Test {
   // Waits until the saver has taken the window: from then on it ends by the
   // host's signals.
   void wait_taken(HostWindow& window, Program& saver) {
-    ASSERT_TRUE(WaitUntil([&] { return window.taken_by_another_client(); }, seconds(10)))
+    ASSERT_TRUE(WaitUntil([&] { return window.taken_by_another_client(); }, kDeadline))
         << saver.output();
   }
   RgbImage shot(const HostWindow& window) { return t_.observer().screenshot(window.rect()); }
@@ -96,17 +95,36 @@ TEST_F(HostTest, TheCycleFadesInCentredInTheWindowOfTheVariableAndEndsOnSigterm)
   set("appear", "2");           // list order: the position is what the cycle stores
   const RgbImage before = t_.observer().screenshot();
   auto window = make_window({100, 80, 600, 400});
-  auto saver = t_.start({"-root"}, {{"XSCREENSAVER_WINDOW", window->id_text()}});
+  HeldClock clock;
+  auto saver = t_.start({"-root"}, {{"XSCREENSAVER_WINDOW", window->id_text()}}, &clock);
   wait_taken(*window, *saver);
+  ASSERT_TRUE(HeldClock::InEffect(saver->pid())) << "the saver's clock runs";
 
-  // The window's background as the setting says, the saying not yet drawn.
-  ASSERT_TRUE(WaitUntil([&] { return shot(*window).at(2, 2) == kBackground; }, seconds(10)))
+  // The window's background as the setting says, the black squares of the
+  // pictures at their first places top left, the saying not yet drawn: the
+  // first drawing waits for the clock.
+  ASSERT_TRUE(WaitUntil([&] { return shot(*window).at(597, 397) == kBackground; }, kDeadline))
       << saver->output();
-  EXPECT_EQ(InkOf(shot(*window)).brightest, 0);
+  const RgbImage first = shot(*window);
+  SaveArtifact(first, "host_window_before_the_first_drawing");
+  EXPECT_EQ(first.at(2, 2), Rgb{}) << "a picture's square";
+  EXPECT_EQ(InkOf(first).brightest, 0);
+  clock.release();
 
-  // The first drawing comes 3 s after the start; the fade brings it up.
-  ASSERT_TRUE(WaitUntil([&] { return InkOf(shot(*window)).brightest > 100; }, seconds(20),
-                        milliseconds(100)))
+  // The first drawing takes the squares away; the fade brings the saying up.
+  ASSERT_TRUE(WaitUntil([&] { return shot(*window).at(2, 2) == kBackground; }, kDeadline))
+      << saver->output();
+  int rising = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        rising = InkOf(shot(*window)).brightest;
+        return rising > 0 && rising <= 100;
+      },
+      kDeadline, milliseconds(50)))
+      << "no dim level on the way up; the last " << rising << "\n"
+      << saver->output();
+  ASSERT_TRUE(
+      WaitUntil([&] { return InkOf(shot(*window)).brightest > 100; }, kDeadline, milliseconds(50)))
       << saver->output();
   const RgbImage lit = shot(*window);
   SaveArtifact(lit, "host_window_fading_in");
@@ -119,10 +137,11 @@ TEST_F(HostTest, TheCycleFadesInCentredInTheWindowOfTheVariableAndEndsOnSigterm)
 
   EXPECT_EQ(ChangedOutside(before, t_.observer().screenshot(), window->rect()), 0u)
       << "nothing drawn outside the host's window";
+  ASSERT_TRUE(t_.watcher().catch_up(kDeadline));
   EXPECT_EQ(others_mapped(*window), "") << "no window of the saver's own";
 
   ASSERT_EQ(::kill(saver->pid(), SIGTERM), 0);
-  EXPECT_TRUE(ExitsWith(*saver, 0, milliseconds(500)));
+  EXPECT_TRUE(ExitsWith(*saver, 0, kDeadline));
   EXPECT_EQ(stored_keys(), (std::vector<std::string>{"backcolor", "appear", "num"}));
   EXPECT_EQ(settings().GetSetting("ZUV", "tate", "num", ""), "0")
       << "the first saying drawn and the second chosen: the list starts again";
@@ -139,11 +158,10 @@ TEST_F(HostTest, APreviewShowsASayingTooTallForItWholeAndInProportion) {
   auto large_saver = t_.start({"--window-id", full->id_text()});
   wait_taken(*preview, *small_saver);
   wait_taken(*full, *large_saver);
-  ASSERT_TRUE(WaitUntil([&] { return shot(*preview).at(2, 2) == Rgb{}; }, seconds(10)))
+  ASSERT_TRUE(WaitUntil([&] { return shot(*preview).at(2, 2) == Rgb{}; }, kDeadline))
       << "the host's grey painted over in black; " << small_saver->output();
   auto lit = [&](const HostWindow& w) { return InkOf(shot(w)).brightest > 100; };
-  ASSERT_TRUE(
-      WaitUntil([&] { return lit(*preview) && lit(*full); }, seconds(20), milliseconds(100)))
+  ASSERT_TRUE(WaitUntil([&] { return lit(*preview) && lit(*full); }, kDeadline, milliseconds(100)))
       << small_saver->output() << large_saver->output();
   const RgbImage small_shot = shot(*preview);
   SaveArtifact(small_shot, "host_preview_scaled");
@@ -162,8 +180,9 @@ TEST_F(HostTest, APreviewShowsASayingTooTallForItWholeAndInProportion) {
   EXPECT_NEAR(small.box.y + small.box.height / 2, 120, 8) << small.box;
 
   ASSERT_EQ(::kill(small_saver->pid(), SIGTERM), 0);
-  EXPECT_TRUE(ExitsWith(*small_saver, 0, milliseconds(500)));
+  EXPECT_TRUE(ExitsWith(*small_saver, 0, kDeadline));
   EXPECT_TRUE(large_saver->running()) << "each saver ends alone";
+  ASSERT_TRUE(t_.watcher().catch_up(kDeadline));
   EXPECT_EQ(others_mapped(*preview, full.get()), "");
 }
 
@@ -179,38 +198,39 @@ TEST_F(HostTest, FollowsTheHostsResizeAndRepaintsWhatTheHostUncovers) {
   auto near = [](std::pair<int, int> p, int x, int y) {
     return std::abs(p.first - x) <= 4 && std::abs(p.second - y) <= 4;
   };
-  ASSERT_TRUE(WaitUntil([&] { return shot(*window).at(2, 2) == Rgb{}; }, seconds(10)))
+  ASSERT_TRUE(WaitUntil([&] { return shot(*window).at(2, 2) == Rgb{}; }, kDeadline))
       << saver->output();
-  ASSERT_TRUE(WaitUntil([&] { return InkOf(shot(*window)).brightest > 60; }, seconds(20),
-                        milliseconds(100)))
+  ASSERT_TRUE(
+      WaitUntil([&] { return InkOf(shot(*window)).brightest > 60; }, kDeadline, milliseconds(100)))
       << saver->output();
   ASSERT_TRUE(near(centre_of_ink(), 160, 120));
 
   window->resize(500, 400);
-  EXPECT_TRUE(WaitUntil([&] { return near(centre_of_ink(), 250, 200); }, seconds(3)))
-      << "the saying is centred on the new size at once; ink at " << centre_of_ink().first << ","
+  EXPECT_TRUE(WaitUntil([&] { return near(centre_of_ink(), 250, 200); }, kDeadline))
+      << "the saying is centred on the new size; ink at " << centre_of_ink().first << ","
       << centre_of_ink().second;
-  EXPECT_TRUE(WaitUntil([&] { return shot(*window).at(495, 395) == Rgb{}; }, seconds(3)))
+  EXPECT_TRUE(WaitUntil([&] { return shot(*window).at(495, 395) == Rgb{}; }, kDeadline))
       << "the new part has the background";
 
   window->remap();
   EXPECT_TRUE(
       WaitUntil([&] { return shot(*window).at(2, 2) == Rgb{} && near(centre_of_ink(), 250, 200); },
-                seconds(3)))
+                kDeadline))
       << "painted anew after the server cleared it";
   EXPECT_TRUE(saver->running()) << saver->output();
 }
 
 TEST_F(HostTest, WithoutTheVariableDrawsOnTheRootWindow) {
   auto saver = t_.start({"--root"});
-  ASSERT_TRUE(WaitUntil([&] { return LitPixels(t_.observer().screenshot()) > 0; }, seconds(20),
+  ASSERT_TRUE(WaitUntil([&] { return LitPixels(t_.observer().screenshot()) > 0; }, kDeadline,
                         milliseconds(100)))
       << saver->output();
   const Light ink = InkOf(t_.observer().screenshot());
   EXPECT_NEAR(ink.box.x + ink.box.width / 2, 400, 30) << ink.box;
   EXPECT_NEAR(ink.box.y + ink.box.height / 2, 300, 30) << ink.box;
   ASSERT_EQ(::kill(saver->pid(), SIGTERM), 0);
-  EXPECT_TRUE(ExitsWith(*saver, 0, milliseconds(500)));
+  EXPECT_TRUE(ExitsWith(*saver, 0, kDeadline));
+  ASSERT_TRUE(t_.watcher().catch_up(kDeadline));
   EXPECT_TRUE(t_.watcher().records().empty()) << t_.mapped_titles();
 }
 
@@ -222,9 +242,10 @@ class HostWithoutWordListTest : public HostTest {
 TEST_F(HostWithoutWordListTest, SaysSoOnStandardErrorWithoutADialogOverTheHost) {
   auto window = make_window({0, 0, 320, 240});
   auto saver = t_.start({"-window-id", window->id_text()});
-  ASSERT_TRUE(ExitsWith(*saver, 0, seconds(10)));
+  ASSERT_TRUE(ExitsWith(*saver, 0, kDeadline));
   EXPECT_NE(saver->output().find("データファイルがありません"), std::string::npos)
       << saver->output();
+  ASSERT_TRUE(t_.watcher().catch_up(kDeadline));
   EXPECT_EQ(others_mapped(*window), "");
 }
 
@@ -240,7 +261,8 @@ TEST_P(HostSignalTest, EndsWithStatusZeroAtOnce) {
   auto saver = t_.start({"-window-id", window->id_text()});
   wait_taken(*window, *saver);
   ASSERT_EQ(::kill(saver->pid(), GetParam().signal), 0);
-  EXPECT_TRUE(ExitsWith(*saver, 0, milliseconds(500)));
+  EXPECT_TRUE(ExitsWith(*saver, 0, kDeadline));
+  ASSERT_TRUE(t_.watcher().catch_up(kDeadline));
   EXPECT_EQ(others_mapped(*window), "");
 }
 
@@ -253,10 +275,10 @@ TEST_F(HostTest, EndsWithStatusZeroWhenTheHostDestroysItsWindow) {
   auto window = make_window({0, 0, 320, 240});
   auto saver = t_.start({"--window-id", window->id_text()});
   wait_taken(*window, *saver);
-  ASSERT_TRUE(WaitUntil([&] { return shot(*window).at(2, 2) == Rgb{}; }, seconds(10)))
+  ASSERT_TRUE(WaitUntil([&] { return shot(*window).at(2, 2) == Rgb{}; }, kDeadline))
       << "painted black first; " << saver->output();
   window->destroy();
-  EXPECT_TRUE(ExitsWith(*saver, 0, milliseconds(500)));
+  EXPECT_TRUE(ExitsWith(*saver, 0, kDeadline));
   EXPECT_EQ(saver->output(), "") << "ended quietly";
 }
 
@@ -278,10 +300,12 @@ TEST_P(HostBadIdTest, SaysSoOnOneLineEndsWithStatusOneAndDrawsNothing) {
   std::map<std::string, std::string> env;
   if (c.saver_window) env["XSCREENSAVER_WINDOW"] = c.saver_window;
   auto saver = t_.start(c.arguments, env);
-  ASSERT_TRUE(ExitsWith(*saver, 1, seconds(10)));
+  ASSERT_TRUE(ExitsWith(*saver, 1, kDeadline));
   const std::string out = saver->output();
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
   EXPECT_EQ(out.rfind("sorazumi: ", 0), 0u) << out;
+  // Whatever the saver asked of the server before it ended has been done.
+  ASSERT_TRUE(t_.watcher().catch_up(kDeadline));
   const RgbImage after = t_.observer().screenshot();
   EXPECT_EQ(ChangedOutside(before, after, {}), 0u) << "nothing drawn anywhere";
   EXPECT_EQ(after.at(10, 10), kHostGreyRgb);

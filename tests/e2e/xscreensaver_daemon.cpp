@@ -52,7 +52,8 @@ XScreenSaverDaemon::XScreenSaverDaemon(const XServer& server, const std::string&
     for (const fs::path& p : {home_, home_ / "runtime", home_ / ".xscreensaver"})
       GiveTo(p, kNobody);
 
-  for (const char* name : {"LANG", "LC_ALL", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+  for (const char* name :
+       {"LANG", "LC_ALL", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "SORAZUMI_TEST_RUN"})
     if (const char* v = std::getenv(name)) env_[name] = v;
   if (!env_.count("LANG") && !env_.count("LC_ALL")) env_["LANG"] = "C.UTF-8";
   // The system's folders only: the saver's line names it by its full path.
@@ -60,6 +61,8 @@ XScreenSaverDaemon::XScreenSaverDaemon(const XServer& server, const std::string&
   env_["HOME"] = home_.string();
   env_["XDG_RUNTIME_DIR"] = (home_ / "runtime").string();
   env_["DISPLAY"] = server.display_name();
+  // No session bus: the savers it starts would each start one of their own.
+  env_["NO_AT_BRIDGE"] = "1";
 
   SubprocessOptions o;
   o.argv = as_user({"xscreensaver", "-no-splash", "-verbose"});

@@ -16,8 +16,10 @@
 
 namespace e2e {
 
-MapWatcher::MapWatcher(const std::string& display_name) : x_(display_name), display_(x_.get()) {
+MapWatcher::MapWatcher(const std::string& display_name)
+    : display_name_(display_name), x_(display_name), display_(x_.get()) {
   if (pipe2(stop_pipe_, O_CLOEXEC) != 0) throw HarnessError("MapWatcher: pipe2 failed");
+  mark_ = x_.atom("SORAZUMI_WATCHER_MARK");
   XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
   XSync(display_, False);
   thread_ = std::thread([this] { run(); });
@@ -63,6 +65,13 @@ void MapWatcher::run() {
           XSelectInput(display_, e.xreparent.window, SubstructureNotifyMask | PropertyChangeMask);
           if (e.xreparent.parent != DefaultRootWindow(display_))
             top_level_geometry_.erase(e.xreparent.window);
+          break;
+        case ClientMessage:
+          if (e.xclient.message_type == mark_) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            marks_seen_ = std::max(marks_seen_, e.xclient.data.l[0]);
+            changed_.notify_all();
+          }
           break;
         case PropertyNotify:
           if (e.xproperty.atom == XA_WM_NAME ||
@@ -176,6 +185,28 @@ std::optional<MapRecord> MapWatcher::wait_for(const std::function<bool(const Map
     return false;
   });
   return found;
+}
+
+bool MapWatcher::catch_up(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  XConnection sender(display_name_);
+  // The server goes through every client with requests waiting in each of
+  // its rounds: by the second message, an ended client's last requests are
+  // behind it.
+  for (int round = 0; round < 2; ++round) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = sender.root();
+    e.xclient.message_type = mark_;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = ++marks_sent_;
+    XSendEvent(sender.get(), sender.root(), False, SubstructureNotifyMask, &e);
+    sender.sync();
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!changed_.wait_until(lock, deadline, [&] { return marks_seen_ >= marks_sent_; }))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace e2e

@@ -48,6 +48,11 @@ class MapWatcher {
   // Waits for the first record that `match` accepts.
   std::optional<MapRecord> wait_for(const std::function<bool(const MapRecord&)>& match,
                                     std::chrono::milliseconds timeout) const;
+  // Waits until the watcher has taken in every event the server sent before
+  // this call, also for requests of a client that has just ended: a message
+  // to the watcher through the server comes after them. False when it does
+  // not arrive within the timeout.
+  bool catch_up(std::chrono::milliseconds timeout);
 
  private:
   void run();
@@ -56,7 +61,10 @@ class MapWatcher {
   void on_configure(const XConfigureEvent& e);
   MapRecord record(MapRecord::Kind kind, Window window, std::chrono::steady_clock::time_point when);
 
+  std::string display_name_;
   XConnection x_;  // used only by the watcher thread once it runs
+  Atom mark_ = None;
+  long marks_sent_ = 0;  // by catch_up
   Display* display_ = nullptr;
   int stop_pipe_[2] = {-1, -1};
   // Watcher thread only: what is mapped, and where the root's children are
@@ -66,6 +74,7 @@ class MapWatcher {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::vector<MapRecord> records_;
+  long marks_seen_ = 0;
   std::thread thread_;
 };
 

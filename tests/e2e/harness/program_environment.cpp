@@ -21,7 +21,7 @@ std::map<std::string, std::string> ProgramEnvironment::variables(
     const XServer& server, const std::map<std::string, std::string>& extra) const {
   std::map<std::string, std::string> env;
   for (const char* name : {"PATH", "LANG", "LC_ALL", "LC_CTYPE", "TMPDIR", "ASAN_OPTIONS",
-                           "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+                           "LSAN_OPTIONS", "UBSAN_OPTIONS", "SORAZUMI_TEST_RUN"}) {
     if (const char* v = std::getenv(name)) env[name] = v;
   }
   if (!env.count("LANG") && !env.count("LC_ALL")) env["LANG"] = "C.UTF-8";
@@ -29,6 +29,9 @@ std::map<std::string, std::string> ProgramEnvironment::variables(
   env["HOME"] = home_.string();
   env["XDG_CONFIG_HOME"] = config_home_.string();
   env["XDG_RUNTIME_DIR"] = runtime_dir_.string();
+  // Without a bus of the test's, GTK's accessibility bridge would start a
+  // session bus of its own (dbus-launch) and an accessibility bus on it.
+  if (!extra.count("DBUS_SESSION_BUS_ADDRESS")) env["NO_AT_BRIDGE"] = "1";
   for (const auto& [k, v] : extra) env[k] = v;
   return env;
 }

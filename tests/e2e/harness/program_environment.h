@@ -19,8 +19,10 @@ class ProgramEnvironment {
   const std::filesystem::path& home() const { return home_; }
   const std::filesystem::path& config_home() const { return config_home_; }
 
-  // DISPLAY, HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, PATH, the locale and the
-  // sanitizers' options; `extra` is added last (e.g. DBUS_SESSION_BUS_ADDRESS).
+  // DISPLAY, HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, PATH, the locale, the
+  // sanitizers' options and the test run's mark; `extra` is added last (e.g.
+  // DBUS_SESSION_BUS_ADDRESS). Without a session bus in `extra`, GTK's
+  // accessibility bridge is off.
   std::map<std::string, std::string> variables(
       const XServer& server, const std::map<std::string, std::string>& extra = {}) const;
 

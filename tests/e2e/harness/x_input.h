@@ -2,6 +2,7 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/harness/x_connection.h"
 
@@ -18,9 +19,12 @@ class XInput {
   void key(const std::string& keysym);  // press and release
   // Keys held together, pressed in order and released in reverse ("Control_L", "q").
   void chord(const std::string& modifier, const std::string& keysym);
-  // Types UTF-8 text key by key into whatever has the focus, each character
-  // bound to a key of its own for the moment when the keyboard has none
-  // (xdotool does the remapping), as an input method's commits arrive.
+  // Types UTF-8 text key by key into whatever has the focus, one key press a
+  // character, with no modifier held. A character that no key gives by
+  // itself is first bound to a key the keyboard map leaves unused (or to a
+  // vendor key), and stays bound: a client that takes in the changed map
+  // late still reads that key as the character, never as a key of an older
+  // map. Throws HarnessError when the map has no key left to bind.
   void type(const std::string& text);
 
   void move(int x, int y);
@@ -35,6 +39,8 @@ class XInput {
 
  private:
   unsigned keycode(const std::string& keysym);
+  // A key for each character that gives it when pressed alone.
+  std::vector<KeyCode> keys_giving(const std::u32string& characters);
   XConnection& x_;
 };
 

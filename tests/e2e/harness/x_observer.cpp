@@ -5,7 +5,11 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -231,11 +235,45 @@ bool XObserver::window_manager_running() {
   return type == XA_WINDOW && n == 1;
 }
 
-CursorPixels XObserver::cursor_at(int x, int y, std::chrono::milliseconds settle) {
+CursorPixels XObserver::cursor_at(int x, int y) {
   XTestFakeMotionEvent(x_.get(), DefaultScreen(x_.get()), x, y, CurrentTime);
   x_.sync();
-  std::this_thread::sleep_for(settle);
   return cursor_image();
+}
+
+bool XObserver::caught_up(Window window, std::chrono::milliseconds timeout) {
+  // A connection of its own hears the answer, which goes to the root window.
+  XConnection ear(DisplayString(x_.get()));
+  Display* d = ear.get();
+  XSelectInput(d, ear.root(), SubstructureNotifyMask);
+  // 32 bits go over the wire; the process id keeps other tests' pings apart.
+  static std::atomic<long> pings{0};
+  const long stamp = ((static_cast<long>(getpid()) & 0x7FF) << 20) | (++pings & 0xFFFFF);
+  XEvent ping{};
+  ping.xclient.type = ClientMessage;
+  ping.xclient.window = window;
+  ping.xclient.message_type = ear.atom("WM_PROTOCOLS");
+  ping.xclient.format = 32;
+  ping.xclient.data.l[0] = static_cast<long>(ear.atom("_NET_WM_PING"));
+  ping.xclient.data.l[1] = stamp;
+  ping.xclient.data.l[2] = static_cast<long>(window);
+  XSendEvent(d, window, False, NoEventMask, &ping);
+  ear.sync();
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == ClientMessage && e.xclient.data.l[0] == ping.xclient.data.l[0] &&
+          (e.xclient.data.l[1] & 0xFFFFFFFF) == stamp)
+        return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{ConnectionNumber(d), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left.count()));
+  }
 }
 
 CursorPixels XObserver::cursor_image() {

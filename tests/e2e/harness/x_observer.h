@@ -63,14 +63,18 @@ class XObserver {
   }
   // Whether the keyboard focus is on the window or inside it.
   bool has_focus(Window window);
+  // Waits until the window's client has handled every event sent to it
+  // before this call (input included): its toolkit answers a window
+  // manager's ping (_NET_WM_PING) only after those. False when no answer
+  // comes within the timeout: the client is gone, hangs, or ended meanwhile.
+  bool caught_up(Window window, std::chrono::milliseconds timeout);
   bool window_manager_running();
 
   // The pointer's image now.
   CursorPixels cursor_image();
-  // Moves the pointer there (XTest), lets the client under it react (it runs
-  // in another process), reads the cursor image.
-  CursorPixels cursor_at(int x, int y,
-                         std::chrono::milliseconds settle = std::chrono::milliseconds(200));
+  // Moves the pointer there (XTest) and reads the cursor image the server
+  // shows there now.
+  CursorPixels cursor_at(int x, int y);
   // The window tree below the root (ids, geometry, map state, titles), for
   // failure messages.
   std::string describe();

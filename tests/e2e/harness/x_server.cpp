@@ -107,6 +107,11 @@ void XServer::start_xvfb() {
   number.pop_back();
   display_name_ = ":" + number;
   XConnection probe(display_name_);  // throws if it does not accept us after all
+  // A key held while the test is descheduled must not repeat: one press, one key.
+  XKeyboardControl control{};
+  control.auto_repeat_mode = AutoRepeatModeOff;
+  XChangeKeyboardControl(probe.get(), KBAutoRepeatMode, &control);
+  probe.sync();
   if (options_.xft_dpi) {
     const std::string resources = "Xft.dpi:\t" + std::to_string(*options_.xft_dpi) + "\n";
     XChangeProperty(probe.get(), probe.root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,

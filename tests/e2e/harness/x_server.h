@@ -18,7 +18,8 @@ struct XServerOptions {
   std::optional<int> xft_dpi;
 };
 
-// A private Xvfb on a free display number, optionally with openbox; both are
+// A private Xvfb on a free display number (its keys never repeat by
+// themselves), optionally with openbox; both are
 // killed and reaped on destruction. Throws HarnessError when either does not
 // start: tests that need a display fail without one.
 class XServer {

@@ -1,5 +1,7 @@
 #include "toolkit/gtk/gtk_test_support.h"
 
+#include <stdlib.h>
+
 #include <sstream>
 #include <thread>
 
@@ -11,8 +13,13 @@ namespace gtk_test {
 bool WithWindowManager() { return SORAZUMI_TEST_WINDOW_MANAGER != 0; }
 
 e2e::XServer& Server() {
-  static e2e::XServer server(e2e::XServerOptions{
-      .width = 1280, .height = 1024, .dpi = {}, .window_manager = WithWindowManager()});
+  static e2e::XServer server = [] {
+    // Before GTK starts: without a session bus of the test's, its
+    // accessibility bridge would start one (dbus-launch) and leave it behind.
+    setenv("NO_AT_BRIDGE", "1", 1);
+    return e2e::XServer(e2e::XServerOptions{
+        .width = 1280, .height = 1024, .dpi = {}, .window_manager = WithWindowManager()});
+  }();
   return server;
 }
 
