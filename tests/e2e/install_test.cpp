@@ -9,6 +9,7 @@
 
 #include "e2e/harness/program.h"
 #include "e2e/harness/program_environment.h"
+#include "e2e/harness/wait.h"
 #include "e2e/harness/x_observer.h"
 #include "e2e/harness/x_server.h"
 #include "finished_command.h"
@@ -114,8 +115,8 @@ TEST_F(InstallTest, DesktopEntriesStartTheSettingsDialogAndTheSaverForHosts) {
 TEST_F(InstallTest, DesktopEntriesPassTheValidator) {
   if (!OnPath("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate is not installed";
   for (const fs::path& file : {installed_.settings_entry(), installed_.screensaver_entry()}) {
-    const auto done = RunCommand({"desktop-file-validate", file.string()}, CurrentEnvironment(),
-                                 std::chrono::seconds(30));
+    const auto done =
+        RunCommand({"desktop-file-validate", file.string()}, CurrentEnvironment(), kDeadline);
     EXPECT_TRUE(done.status.success()) << file << ": " << done.output;
     EXPECT_EQ(done.output.find("error"), std::string::npos) << file << ": " << done.output;
   }
@@ -127,7 +128,7 @@ TEST_F(InstallTest, TheProgramStartedThroughTheLinkFindsItsWordList) {
   ProgramEnvironment environment;
   // Started from a folder without a list: the list it finds is its own folder's.
   Program saver(installed_.link(), {"/s"}, environment.home(), environment.variables(server));
-  EXPECT_TRUE(observer.wait_viewable("Sorazumi", std::chrono::seconds(30)))
+  EXPECT_TRUE(observer.wait_viewable("Sorazumi", kDeadline))
       << observer.describe() << saver.output();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "e2e/harness/harness_error.h"
+#include "e2e/harness/wait.h"
 #include "finished_command.h"
 
 namespace e2e {
@@ -20,7 +21,7 @@ std::string InstallBuild(const std::filesystem::path& prefix,
   for (const auto& [k, v] : env) all[k] = v;
   const auto done = RunCommand(
       {SORAZUMI_CMAKE_COMMAND, "--install", TestedBuildDir().string(), "--prefix", prefix.string()},
-      all, std::chrono::seconds(60));
+      all, kDeadline);
   if (!done.status.success())
     throw HarnessError("cmake --install ended with " + done.status.describe() + ":\n" +
                        done.output);

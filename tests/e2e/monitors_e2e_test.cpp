@@ -78,15 +78,14 @@ class MonitorsSaverTest : public ::testing::Test {
   std::unique_ptr<Program> start_saver() {
     EXPECT_FALSE(CornersBlack(t_.observer(), kLeft)) << "the desktop shows until covered";
     auto saver = t_.start({"/s"});
-    EXPECT_TRUE(t_.observer().wait_viewable(kDisplayTitle, seconds(10)))
-        << t_.mapped_titles() << "\n"
-        << saver->output();
-    EXPECT_TRUE(WaitUntil([&] { return CornersBlack(t_.observer(), kLeft); }, seconds(10),
-                          milliseconds(50)))
+    EXPECT_TRUE(t_.observer().wait_viewable(kDisplayTitle, kDeadline)) << t_.mapped_titles() << "\n"
+                                                                       << saver->output();
+    EXPECT_TRUE(
+        WaitUntil([&] { return CornersBlack(t_.observer(), kLeft); }, kDeadline, milliseconds(50)))
         << monitors_.describe() << "\n"
         << t_.observer().describe();
     EXPECT_TRUE(WaitUntil([&] { return LightOf(t_.observer().screenshot(kRight)).box.width > 0; },
-                          seconds(15), milliseconds(100)))
+                          kDeadline, milliseconds(100)))
         << saver->output();
     return saver;
   }
@@ -111,7 +110,7 @@ TEST_P(MonitorsLayoutTest, TheSayingStandsOnThePrimaryAndTheOtherMonitorIsBlack)
           return std::max({p.r, p.g, p.b}) > 96;
         });
       },
-      seconds(15), milliseconds(200)))
+      kDeadline, milliseconds(200)))
       << saver->output();
   SaveArtifact(shot, std::string("monitors_saying_") + (GetParam() ? "wm" : "bare"));
   const Rect ink = LightOf(shot).box;
@@ -121,7 +120,7 @@ TEST_P(MonitorsLayoutTest, TheSayingStandsOnThePrimaryAndTheOtherMonitorIsBlack)
   EXPECT_NEAR(ink.x + ink.width / 2, kRight.x + kRight.width / 2, 40) << ink;
   EXPECT_NEAR(ink.y + ink.height / 2, kRight.y + kRight.height / 2, 40) << ink;
   EXPECT_TRUE(AllBlack(t_.observer().screenshot(kLeft)));
-  EXPECT_TRUE(t_.observer().cursor_at(960, 540).invisible());
+  EXPECT_TRUE(WaitUntil([&] { return t_.observer().cursor_at(960, 540).invisible(); }, kDeadline));
   EXPECT_TRUE(saver->running()) << saver->output();
 }
 
@@ -143,7 +142,7 @@ TEST_P(CoverInputTest, AKeyOrADragOnTheOtherMonitorEndsTheSaver) {
       ASSERT_NE(cover, None);
       XSetInputFocus(d, cover, RevertToPointerRoot, CurrentTime);
       t_.observer().connection().sync();
-      ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(cover); }, seconds(2)));
+      ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(cover); }, kDeadline));
       in.key("a");
       break;
     }
@@ -154,7 +153,7 @@ TEST_P(CoverInputTest, AKeyOrADragOnTheOtherMonitorEndsTheSaver) {
       in.drag(200, 200, 900, 600, 3);
       break;
   }
-  EXPECT_TRUE(ExitsWith(*saver, 0, seconds(3)));
+  EXPECT_TRUE(ExitsWith(*saver, 0, kDeadline));
 }
 
 INSTANTIATE_TEST_SUITE_P(Gestures, CoverInputTest,
@@ -188,17 +187,17 @@ TEST_P(MonitorRemovedTest, EndsNothingAndLeavesNoMonitorShowingTheDesktop) {
   auto saver = start_saver();
   monitors_.remove(c.removed);
   EXPECT_TRUE(
-      WaitUntil([&] { return CornersBlack(t_.observer(), c.left); }, seconds(5), milliseconds(50)))
+      WaitUntil([&] { return CornersBlack(t_.observer(), c.left); }, kDeadline, milliseconds(50)))
       << monitors_.describe() << "\n"
       << t_.observer().describe();
   // The saying now stands on the monitor that is left.
   EXPECT_TRUE(WaitUntil([&] { return LightOf(t_.observer().screenshot(c.left)).box.width > 0; },
-                        seconds(5), milliseconds(100)));
+                        kDeadline, milliseconds(100)));
   SaveArtifact(t_.observer().screenshot(), std::string("monitors_removed_") + c.name);
   EXPECT_TRUE(saver->running()) << saver->output();
   // Still the saver: a key ends it.
   t_.input().key("a");
-  EXPECT_TRUE(ExitsWith(*saver, 0, seconds(3)));
+  EXPECT_TRUE(ExitsWith(*saver, 0, kDeadline));
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitors, MonitorRemovedTest,

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "e2e/harness/light.h"
 #include "e2e/harness/wait.h"
@@ -17,7 +16,6 @@ namespace e2e {
 namespace {
 
 using std::chrono::milliseconds;
-using std::chrono::seconds;
 
 TEST(OversizedSayingE2E, FourHundredCharactersAt72PointsKeepTheSaverRunning) {
   ProgramTest t({.width = 800, .height = 600, .window_manager = true});
@@ -27,24 +25,28 @@ TEST(OversizedSayingE2E, FourHundredCharactersAt72PointsKeepTheSaverRunning) {
   store::SettingsStore(t.environment().config_home()).SaveSetting("ZUV", "tate", "fontsize", "72");
 
   auto saver = t.start({"/s"});
-  ASSERT_TRUE(t.observer().wait_viewable("Sorazumi", seconds(10))) << t.mapped_titles() << "\n"
-                                                                   << saver->output();
+  const auto window = t.observer().wait_viewable("Sorazumi", kDeadline);
+  ASSERT_TRUE(window) << t.mapped_titles() << "\n" << saver->output();
   // The first drawing comes 3 s after the start; its fade-in then lights the
-  // middle of the screen, where the middle of the saying stands.
+  // middle of the screen, where the middle of the saying stands. A saying
+  // too large for an image ended the saver there once.
   const Rect middle{300, 200, 200, 200};
-  bool lit = false;
+  int first = 0;
   WaitUntil(
       [&] {
-        lit = LightOf(t.observer().screenshot(middle)).brightest > 64;
-        return lit || !saver->running();
+        first = LightOf(t.observer().screenshot(middle)).brightest;
+        return first > 64 || !saver->running();
       },
-      seconds(20), milliseconds(100));
+      kDeadline, milliseconds(100));
   ASSERT_TRUE(saver->running()) << saver->output();
-  EXPECT_TRUE(lit) << saver->output();
-  // A saying too large for an image ended the saver about here.
-  const auto drawn = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() < drawn + seconds(2) && saver->running())
-    std::this_thread::sleep_for(milliseconds(100));
+  ASSERT_GT(first, 64) << saver->output();
+  // Fade ticks later, the saver still answers.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return LightOf(t.observer().screenshot(middle)).brightest != first || !saver->running();
+      },
+      kDeadline, milliseconds(100)));
+  ASSERT_TRUE(t.observer().caught_up(*window, kDeadline)) << saver->output();
   ASSERT_TRUE(saver->running()) << saver->output();
   // The column of characters runs from the top of the screen to the bottom.
   SaveArtifact(t.observer().screenshot(), "oversized_saying");
@@ -52,7 +54,7 @@ TEST(OversizedSayingE2E, FourHundredCharactersAt72PointsKeepTheSaverRunning) {
   EXPECT_GT(LightOf(t.observer().screenshot({0, 560, 800, 40})).brightest, 16);
 
   t.input().key("a");
-  EXPECT_TRUE(ExitsWith(*saver, 0, seconds(5)));
+  EXPECT_TRUE(ExitsWith(*saver, 0, kDeadline));
 }
 
 }  // namespace

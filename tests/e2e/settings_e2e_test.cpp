@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "e2e/harness/accessibility_bus.h"
 #include "e2e/harness/light.h"
@@ -60,12 +59,12 @@ class DialogSession {
   // Starts the program and waits until its dialog is up and readable.
   ::testing::AssertionResult open() {
     program_ = t_.start({}, bus_ ? bus_->environment() : std::map<std::string, std::string>{});
-    const auto w = t_.observer().wait_viewable(kSettingsTitle, seconds(15));
+    const auto w = t_.observer().wait_viewable(kSettingsTitle, kDeadline);
     if (!w)
       return ::testing::AssertionFailure() << "no dialog; mapped: " << t_.mapped_titles() << "\n"
                                            << program_->output();
     window_ = *w;
-    if (bus_ && !WaitUntil([&] { return find("push button", "設定").has_value(); }, seconds(15),
+    if (bus_ && !WaitUntil([&] { return find("push button", "設定").has_value(); }, kDeadline,
                            milliseconds(200)))
       return ::testing::AssertionFailure() << "the dialog's buttons are not readable:\n"
                                            << Describe(nodes());
@@ -106,10 +105,22 @@ class DialogSession {
       if (n.role == "table cell" && n.has("selected")) all.push_back(n.name);
     return all;
   }
-  std::string text_box() const {
-    for (const AccessibleNode& n : nodes())
-      if (n.role == "text" && n.name == "追加する言葉") return n.text;
-    return "<no text box>";
+  std::string text_box() const { return text_of("追加する言葉"); }
+  // What the text box of this name holds, as a screen reader reads it.
+  std::string text_of(const std::string& name, const std::string& title = kSettingsTitle) const {
+    for (const AccessibleNode& n : nodes(title))
+      if (n.role == "text" && n.name == name) return n.text;
+    return "<no text box " + name + ">";
+  }
+  // Waits until the text box of this name holds `expected`.
+  ::testing::AssertionResult holds(const std::string& name, const std::string& expected,
+                                   const std::string& title = kSettingsTitle) const {
+    std::string now;
+    if (WaitUntil([&] { return (now = text_of(name, title)) == expected; }, kDeadline,
+                  milliseconds(100)))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << name << " holds \"" << now << "\", not \"" << expected << "\"";
   }
 
   void click(const AccessibleNode& n, int button = 1) {
@@ -126,22 +137,18 @@ class DialogSession {
     click(row);
     if (modifier) t_.input().key_up(modifier);
   }
-  // Clicks into the text box, goes to the end of its text, then types.
-  void type(const std::string& text) {
-    for (const AccessibleNode& n : nodes()) {
-      if (n.role == "text" && n.name == "追加する言葉") {
-        click(n);
-        t_.input().key("End");
-        t_.input().type(text);
-        return;
-      }
-    }
-    throw std::runtime_error("no text box:\n" + Describe(nodes()));
+  // Clicks into the text box, goes to the end of its text, types, and waits
+  // until the box holds `expected`: every key taken in.
+  ::testing::AssertionResult type(const std::string& text, const std::string& expected) {
+    click(get("text", "追加する言葉"));
+    t_.input().key("End");
+    t_.input().type(text);
+    return holds("追加する言葉", expected);
   }
 
   // Waits for a message box, gives its text, and closes it with Return.
   std::string answer_message_box() {
-    std::optional<Window> box = t_.observer().wait_viewable(kMessageTitle, seconds(10));
+    std::optional<Window> box = t_.observer().wait_viewable(kMessageTitle, kDeadline);
     if (!box) return "<no message box>";
     std::string text;
     if (bus_) {
@@ -153,11 +160,13 @@ class DialogSession {
               if (n.role == "label" && !n.name.empty()) text += n.name + "\n";
             return !text.empty();
           },
-          seconds(10), milliseconds(200));
+          kDeadline, milliseconds(200));
     }
-    WaitUntil([&] { return t_.observer().has_focus(*box); }, seconds(3));
+    if (!WaitUntil([&] { return t_.observer().has_focus(*box); }, kDeadline))
+      return text + "<the message box has no focus>";
     t_.input().key("Return");
-    WaitUntil([&] { return t_.observer().find_viewable(kMessageTitle).empty(); }, seconds(5));
+    if (!WaitUntil([&] { return t_.observer().find_viewable(kMessageTitle).empty(); }, kDeadline))
+      return text + "<the message box stays>";
     return text;
   }
 
@@ -204,8 +213,8 @@ TEST_P(SettingsDialogTest, OpensCentredOnTheSaveButtonWithItsControlsNamed) {
          {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
       EXPECT_EQ(std::count(allowed.begin(), allowed.end(), action), 0) << action;
   }
-  EXPECT_TRUE(WaitUntil([&] { return t_.observer().has_focus(s.window()); }, seconds(3)));
-  EXPECT_TRUE(WaitUntil([&] { return s.get("push button", "設定").has("focused"); }, seconds(3),
+  EXPECT_TRUE(WaitUntil([&] { return t_.observer().has_focus(s.window()); }, kDeadline));
+  EXPECT_TRUE(WaitUntil([&] { return s.get("push button", "設定").has("focused"); }, kDeadline,
                         milliseconds(200)))
       << Describe(s.nodes());
 
@@ -237,13 +246,12 @@ TEST_P(SettingsDialogTest, OpensCentredOnTheSaveButtonWithItsControlsNamed) {
 TEST_P(SettingsDialogTest, EditingThenSavingWritesTheFileAndEveryKeyAndExits) {
   DialogSession s(t_, {"b", "a", "d", "c"});
   ASSERT_TRUE(s.open());
-  s.type("心");
+  ASSERT_TRUE(s.type("心", "心"));
   s.press("改行追加（→）");
-  s.type("技");
-  ASSERT_TRUE(WaitUntil([&] { return s.text_box() == "心→技"; }, seconds(3), milliseconds(100)))
-      << s.text_box();
+  ASSERT_TRUE(s.holds("追加する言葉", "心→"));
+  ASSERT_TRUE(s.type("技", "心→技"));
   s.press("追加");
-  ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == 5; }, seconds(3), milliseconds(100)));
+  ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == 5; }, kDeadline, milliseconds(100)));
   EXPECT_EQ(s.entries(), (std::vector<std::string>{"a", "b", "c", "d", "心→技"}));
   EXPECT_EQ(s.text_box(), "");
 
@@ -255,15 +263,15 @@ TEST_P(SettingsDialogTest, EditingThenSavingWritesTheFileAndEveryKeyAndExits) {
       [&] {
         return s.selected_entries() == std::vector<std::string>{"a", "c"};
       },
-      seconds(3), milliseconds(100)))
+      kDeadline, milliseconds(100)))
       << Describe(s.nodes());
   s.press("削除");
   EXPECT_EQ(s.answer_message_box(), "5\n");
-  ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == 3; }, seconds(3), milliseconds(100)));
+  ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == 3; }, kDeadline, milliseconds(100)));
   EXPECT_EQ(s.entries(), (std::vector<std::string>{"b", "d", "心→技"}));
 
   s.press("設定");
-  EXPECT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  EXPECT_TRUE(ExitsWith(s.program(), 0, kDeadline));
   EXPECT_EQ(ReadBytes(word_list()),
             "3\r\n\"b\"\r\n\"d\"\r\n\"" + store::Utf8ToCp932("心→技") + "\"\r\n");
   const std::string settings = ReadBytes(settings_file());
@@ -281,11 +289,11 @@ TEST_P(SettingsDialogTest, TheCloseBoxEndsWithoutWritingAnything) {
   DialogSession s(t_, {"a"});
   ASSERT_TRUE(s.open());
   const std::string before = ReadBytes(word_list());
-  s.type("x");
+  ASSERT_TRUE(s.type("x", "x"));
   s.press("追加");
-  ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == 2; }, seconds(3), milliseconds(100)));
+  ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == 2; }, kDeadline, milliseconds(100)));
   t_.input().close_box(s.window());
-  EXPECT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  EXPECT_TRUE(ExitsWith(s.program(), 0, kDeadline));
   EXPECT_EQ(ReadBytes(word_list()), before);
   EXPECT_FALSE(std::filesystem::exists(settings_file()));
 }
@@ -293,7 +301,7 @@ TEST_P(SettingsDialogTest, TheCloseBoxEndsWithoutWritingAnything) {
 TEST_P(SettingsDialogTest, AnEntryTheFileCannotHoldIsRefusedAndTheTextKept) {
   DialogSession s(t_, {"a"});
   ASSERT_TRUE(s.open());
-  s.type("言\"葉");
+  ASSERT_TRUE(s.type("言\"葉", "言\"葉"));
   s.press("追加");
   const std::string message = s.answer_message_box();
   EXPECT_NE(message.find("\""), std::string::npos) << message;
@@ -306,9 +314,9 @@ TEST_P(SettingsDialogTest, ASaveThatCannotWriteKeepsTheOldFileAndTheDialogWithIt
   DialogSession s(t_, {"a"});
   ASSERT_TRUE(s.open());
   const std::string before = ReadBytes(word_list());
-  s.type("新しい言葉");
+  ASSERT_TRUE(s.type("新しい言葉", "新しい言葉"));
   s.press("追加");
-  ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == 2; }, seconds(3), milliseconds(100)));
+  ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == 2; }, kDeadline, milliseconds(100)));
   // A folder the user may not write; root may write anywhere, so for root
   // a folder stands where the file should be replaced.
   const bool root = ::geteuid() == 0;
@@ -335,7 +343,7 @@ TEST_P(SettingsDialogTest, ASaveThatCannotWriteKeepsTheOldFileAndTheDialogWithIt
   }
   // Mended, the same button saves.
   s.press("設定");
-  EXPECT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  EXPECT_TRUE(ExitsWith(s.program(), 0, kDeadline));
   EXPECT_EQ(ReadBytes(word_list()),
             "2\r\n\"a\"\r\n\"" + store::Utf8ToCp932("新しい言葉") + "\"\r\n");
 }
@@ -358,10 +366,10 @@ TEST_F(FontChoiceTest, TheChosenFaceSizeAndStyleAreStoredAndTheSaverDrawsInThem)
   s.press("font");
   EXPECT_NE(s.answer_message_box().find("縦書き用フォント（頭が＠）を選んでください"),
             std::string::npos);
-  const auto font_window = t_.observer().wait_viewable(kFontTitle, seconds(10));
+  const auto font_window = t_.observer().wait_viewable(kFontTitle, kDeadline);
   ASSERT_TRUE(font_window) << t_.mapped_titles() << "\n" << s.program().output();
   ASSERT_TRUE(WaitUntil([&] { return s.find("push button", "OK", kFontTitle).has_value(); },
-                        seconds(15), milliseconds(200)));
+                        kDeadline, milliseconds(200)));
   std::vector<AccessibleNode> nodes = s.nodes(kFontTitle);
   bool vertical_listed = false;
   std::string face_box, selected;
@@ -380,30 +388,31 @@ TEST_F(FontChoiceTest, TheChosenFaceSizeAndStyleAreStoredAndTheSaverDrawsInThem)
     s.click(s.get("text", box, kFontTitle));
     t_.input().chord("Control_L", "a");
     t_.input().type(text);
+    return s.holds(box, text, kFontTitle);
   };
-  retype("フォント名", "@IPA明朝");
-  retype("サイズ", "96");
+  ASSERT_TRUE(retype("フォント名", "@IPA明朝"));
+  ASSERT_TRUE(retype("サイズ", "96"));
   s.click(s.get("push button", "OK", kFontTitle));
   EXPECT_NE(s.answer_message_box().find("8 から 72"), std::string::npos);
   EXPECT_TRUE(t_.observer().viewable(*font_window)) << "a refused size keeps the dialog";
-  retype("サイズ", "48");
+  ASSERT_TRUE(retype("サイズ", "48"));
   s.click(s.get("table cell", "太字", kFontTitle));
   SaveArtifact(t_.observer().screenshot(), "font_dialog_chosen");
   s.click(s.get("push button", "OK", kFontTitle));
-  EXPECT_TRUE(WaitUntil([&] { return !t_.observer().viewable(*font_window); }, seconds(5)));
+  EXPECT_TRUE(WaitUntil([&] { return !t_.observer().viewable(*font_window); }, kDeadline));
 
   s.press("設定");
-  ASSERT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  ASSERT_TRUE(ExitsWith(s.program(), 0, kDeadline));
   const std::string settings = ReadBytes(t_.environment().config_home() / "ZUV" / "settings.ini");
   for (const char* line : {"font=@IPA明朝", "fontsize=48", "fontbold=True", "fontitalic=False",
                            "fontcolor=\\s16777215"})
     EXPECT_NE(settings.find(line), std::string::npos) << line << " in\n" << settings;
 
   // The saver's next run draws the saying in that size: 48 points are 64
-  // pixels a character at 96 dpi. A long hold gives time to look.
-  store::SettingsStore(t_.environment().config_home()).SaveSetting("ZUV", "tate", "timing", "20");
+  // pixels a character at 96 dpi. A long hold (two minutes) gives time to look.
+  store::SettingsStore(t_.environment().config_home()).SaveSetting("ZUV", "tate", "timing", "600");
   auto saver = t_.start({"/s"});
-  ASSERT_TRUE(t_.observer().wait_viewable("Sorazumi", seconds(10))) << saver->output();
+  ASSERT_TRUE(t_.observer().wait_viewable("Sorazumi", kDeadline)) << saver->output();
   RgbImage full;
   ASSERT_TRUE(WaitUntil(
       [&] {
@@ -412,7 +421,7 @@ TEST_F(FontChoiceTest, TheChosenFaceSizeAndStyleAreStoredAndTheSaverDrawsInThem)
           if (p.r >= 250) return true;
         return false;
       },
-      seconds(40), milliseconds(300)))
+      kDeadline, milliseconds(300)))
       << saver->output();
   SaveArtifact(full, "saver_in_the_chosen_font");
   const Rect lit = LightOf(full, 128).box;  // the saying at full brightness
@@ -429,15 +438,17 @@ TEST_F(FontChoiceTest, CancelChangesNothing) {
   ASSERT_TRUE(s.open());
   s.press("font");
   s.answer_message_box();
-  const auto font_window = t_.observer().wait_viewable(kFontTitle, seconds(10));
+  const auto font_window = t_.observer().wait_viewable(kFontTitle, kDeadline);
   ASSERT_TRUE(font_window);
   ASSERT_TRUE(WaitUntil([&] { return s.find("push button", "OK", kFontTitle).has_value(); },
-                        seconds(15), milliseconds(200)));
+                        kDeadline, milliseconds(200)));
   s.click(s.get("table cell", "太字", kFontTitle));
+  ASSERT_TRUE(WaitUntil([&] { return s.get("table cell", "太字", kFontTitle).has("selected"); },
+                        kDeadline, milliseconds(200)));
   t_.input().key("Escape");
-  EXPECT_TRUE(WaitUntil([&] { return !t_.observer().viewable(*font_window); }, seconds(5)));
+  EXPECT_TRUE(WaitUntil([&] { return !t_.observer().viewable(*font_window); }, kDeadline));
   s.press("設定");
-  ASSERT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  ASSERT_TRUE(ExitsWith(s.program(), 0, kDeadline));
   const std::string settings = ReadBytes(t_.environment().config_home() / "ZUV" / "settings.ini");
   EXPECT_NE(settings.find("font=@ＭＳ Ｐ明朝"), std::string::npos) << settings;
   EXPECT_NE(settings.find("fontbold=False"), std::string::npos) << settings;
@@ -459,7 +470,7 @@ TEST_F(HighResolutionDialogTest, DoublesEveryPixelOfTheLayout) {
   // 設定 at 360, 6480, 3495 x 492 twips: 7.5 twips a pixel.
   const AccessibleNode save = s.get("push button", "設定");
   EXPECT_EQ(save.extents, (Rect{client.x + 48, client.y + 864, 466, 66}));
-  std::this_thread::sleep_for(milliseconds(500));
+  ASSERT_TRUE(t_.observer().caught_up(s.window(), kDeadline));
   SaveArtifact(t_.observer().screenshot(), "dialog_192dpi");
 }
 

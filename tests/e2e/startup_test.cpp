@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <thread>
 
 #include "e2e/harness/accessibility_bus.h"
+#include "e2e/harness/light.h"
 #include "e2e/harness/subprocess.h"
 #include "e2e/harness/wait.h"
 #include "e2e_fixture.h"
+#include "store/settings_store.h"
 
 namespace e2e {
 namespace {
@@ -24,6 +25,14 @@ std::string Join(const std::vector<std::string>& args) {
   std::string s;
   for (const auto& a : args) s += (s.empty() ? "" : " ") + a;
   return s.empty() ? "(no arguments)" : s;
+}
+
+// Every file below a folder, for failure messages.
+std::string Files(const std::filesystem::path& dir) {
+  std::string s;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    s += e.path().string() + "\n";
+  return s;
 }
 
 std::string Name(const std::vector<std::string>& args) {
@@ -63,22 +72,28 @@ class SaverDisplayTest : public ::testing::TestWithParam<Screen> {
 TEST_P(SaverDisplayTest, CoversTheWholeScreenOnTopWithFocusAndNoPointer) {
   const Screen& screen = GetParam();
   auto saver = t_.start({"/s"});
-  auto window = t_.observer().wait_viewable(kDisplayTitle, seconds(10));
+  auto window = t_.observer().wait_viewable(kDisplayTitle, kDeadline);
   ASSERT_TRUE(window) << "no window titled Sorazumi; mapped: " << t_.mapped_titles()
                       << "\noutput:\n"
                       << saver->output();
   const Rect screen_rect{0, 0, screen.width, screen.height};
-  EXPECT_TRUE(WaitUntil([&] { return t_.observer().geometry(*window) == screen_rect; }, seconds(3)))
+  EXPECT_TRUE(WaitUntil([&] { return t_.observer().geometry(*window) == screen_rect; }, kDeadline))
       << t_.observer().geometry(*window);
   EXPECT_TRUE(WaitUntil([&] { return t_.observer().has_state(*window, "_NET_WM_STATE_ABOVE"); },
-                        seconds(3)));
-  EXPECT_TRUE(WaitUntil([&] { return t_.observer().has_focus(*window); }, seconds(3)))
+                        kDeadline));
+  EXPECT_TRUE(WaitUntil([&] { return t_.observer().has_focus(*window); }, kDeadline))
       << t_.observer().describe();
-  EXPECT_TRUE(t_.observer().cursor_at(screen.width / 2, screen.height / 2).invisible());
+  EXPECT_TRUE(WaitUntil(
+      [&] { return t_.observer().cursor_at(screen.width / 2, screen.height / 2).invisible(); },
+      kDeadline));
   SaveArtifact(t_.observer().screenshot(), std::string("saver_") + screen.name);
 
-  std::this_thread::sleep_for(seconds(2));
+  // Into its cycle, the first saying drawn, it still has the one window.
+  EXPECT_TRUE(WaitUntil([&] { return LightOf(t_.observer().screenshot()).brightest > 16; },
+                        kDeadline, milliseconds(50)))
+      << saver->output();
   EXPECT_TRUE(saver->running()) << saver->output();
+  ASSERT_TRUE(t_.watcher().catch_up(kDeadline));
   EXPECT_EQ(t_.windows_mapped(kDisplayTitle), 1u) << t_.mapped_titles();
   EXPECT_EQ(t_.observer().find_viewable(kDisplayTitle).size(), 1u);
 }
@@ -102,7 +117,7 @@ class SaverArgumentTest : public ::testing::TestWithParam<std::vector<std::strin
 
 TEST_P(SaverArgumentTest, StartsTheDisplay) {
   auto saver = t_.start(GetParam());
-  auto window = t_.observer().wait_viewable(kDisplayTitle, seconds(10));
+  auto window = t_.observer().wait_viewable(kDisplayTitle, kDeadline);
   ASSERT_TRUE(window) << Join(GetParam()) << "; mapped: " << t_.mapped_titles() << "\n"
                       << saver->output();
   EXPECT_TRUE(WaitUntil(
@@ -110,7 +125,7 @@ TEST_P(SaverArgumentTest, StartsTheDisplay) {
         return t_.observer().geometry(*window) ==
                Rect{0, 0, t_.server().width(), t_.server().height()};
       },
-      seconds(3)));
+      kDeadline));
   EXPECT_TRUE(saver->running());
 }
 
@@ -128,13 +143,22 @@ class SettingsStartTest : public ::testing::TestWithParam<std::vector<std::strin
 };
 
 TEST_P(SettingsStartTest, ShowsTheSettingsDialogAndKeepsRunning) {
+  // In list order the display cycle, unseen behind the dialog, tells by the
+  // stored position how far it has come.
+  store::SettingsStore settings(t_.environment().config_home());
+  settings.SaveSetting("ZUV", "tate", "appear", "2");
   auto program = t_.start(GetParam());
-  auto window = t_.observer().wait_viewable(kSettingsTitle, seconds(10));
+  auto window = t_.observer().wait_viewable(kSettingsTitle, kDeadline);
   ASSERT_TRUE(window) << Join(GetParam()) << "; mapped: " << t_.mapped_titles() << "\n"
                       << program->output();
-  std::this_thread::sleep_for(seconds(2));
+  // Past its first drawing, nothing of the display has shown.
+  ASSERT_TRUE(
+      WaitUntil([&] { return settings.GetSetting("ZUV", "tate", "num", "") == "2"; }, kDeadline))
+      << program->output();
+  ASSERT_TRUE(t_.observer().caught_up(*window, kDeadline)) << program->output();
   SaveArtifact(t_.observer().screenshot(), "settings_" + Name(GetParam()));
   EXPECT_TRUE(program->running()) << program->output();
+  ASSERT_TRUE(t_.watcher().catch_up(kDeadline));
   EXPECT_EQ(t_.windows_mapped(kDisplayTitle), 0u) << t_.mapped_titles();
 }
 
@@ -153,8 +177,8 @@ class QuietExitTest : public ::testing::TestWithParam<std::vector<std::string>> 
 
 TEST_P(QuietExitTest, ExitsAtOnceWithoutAWindow) {
   auto program = t_.start(GetParam());
-  EXPECT_TRUE(ExitsWith(*program, 0, seconds(2))) << Join(GetParam());
-  std::this_thread::sleep_for(milliseconds(200));
+  EXPECT_TRUE(ExitsWith(*program, 0, kDeadline)) << Join(GetParam());
+  ASSERT_TRUE(t_.watcher().catch_up(kDeadline));
   EXPECT_TRUE(t_.watcher().records().empty()) << t_.mapped_titles();
 }
 
@@ -172,7 +196,7 @@ class NoDisplayTest : public ::testing::TestWithParam<std::vector<std::string>> 
 
 TEST_P(NoDisplayTest, SaysWhyInOneLineAndFails) {
   auto program = t_.start(GetParam(), {{"DISPLAY", ":65000"}});
-  EXPECT_TRUE(ExitsWith(*program, 1, seconds(5))) << Join(GetParam());
+  EXPECT_TRUE(ExitsWith(*program, 1, kDeadline)) << Join(GetParam());
   const std::string out = program->output();
   EXPECT_NE(out.find("sorazumi: "), std::string::npos) << out;
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
@@ -195,9 +219,9 @@ class SettingsWindowElsewhereTest : public ::testing::TestWithParam<std::vector<
     o.env["DISPLAY"] = t_.server().display_name();
     other_ = std::make_unique<Subprocess>(o);
     ASSERT_TRUE(
-        WaitUntil([&] { return std::filesystem::exists(dir_.path() / "ready"); }, seconds(5)));
+        WaitUntil([&] { return std::filesystem::exists(dir_.path() / "ready"); }, kDeadline));
     ASSERT_TRUE(
-        WaitUntil([&] { return !t_.observer().find_windows(kSettingsTitle).empty(); }, seconds(5)));
+        WaitUntil([&] { return !t_.observer().find_windows(kSettingsTitle).empty(); }, kDeadline));
     other_window_ = t_.observer().find_windows(kSettingsTitle).front();
   }
 
@@ -209,8 +233,8 @@ class SettingsWindowElsewhereTest : public ::testing::TestWithParam<std::vector<
 
 TEST_P(SettingsWindowElsewhereTest, StartExitsAtOnceAndMapsNothing) {
   auto program = t_.start(GetParam());
-  EXPECT_TRUE(ExitsWith(*program, 0, seconds(2))) << Join(GetParam());
-  std::this_thread::sleep_for(milliseconds(200));
+  EXPECT_TRUE(ExitsWith(*program, 0, kDeadline)) << Join(GetParam());
+  ASSERT_TRUE(t_.watcher().catch_up(kDeadline));
   for (const MapRecord& r : t_.watcher().records())
     EXPECT_EQ(r.window, other_window_) << "mapped: " << t_.mapped_titles();
 }
@@ -228,10 +252,11 @@ class SecondSaverTest : public ::testing::TestWithParam<bool> {};
 TEST_P(SecondSaverTest, ExitsAtOnceWhileOneRuns) {
   ProgramTest t({.window_manager = GetParam()});
   auto first = t.start({"/s"});
-  ASSERT_TRUE(t.observer().wait_viewable(kDisplayTitle, seconds(10))) << first->output();
+  ASSERT_TRUE(t.observer().wait_viewable(kDisplayTitle, kDeadline)) << first->output();
   auto second = t.start({"/s"});
-  EXPECT_TRUE(ExitsWith(*second, 0, seconds(2)));
+  EXPECT_TRUE(ExitsWith(*second, 0, kDeadline));
   EXPECT_TRUE(first->running());
+  ASSERT_TRUE(t.watcher().catch_up(kDeadline));
   EXPECT_EQ(t.windows_mapped(kDisplayTitle), 1u) << t.mapped_titles();
 }
 
@@ -245,12 +270,20 @@ class SettingsFolderTest : public ::testing::TestWithParam<std::vector<std::stri
 };
 
 TEST_P(SettingsFolderTest, StaysEmpty) {
+  const bool saver = GetParam() == std::vector<std::string>{"/s"};
   auto program = t_.start(GetParam());
-  ASSERT_TRUE(WaitUntil([&] { return !t_.watcher().records().empty(); }, seconds(10)))
-      << program->output();
-  std::this_thread::sleep_for(seconds(2));
+  const auto window =
+      t_.observer().wait_viewable(saver ? kDisplayTitle : kSettingsTitle, kDeadline);
+  ASSERT_TRUE(window) << t_.mapped_titles() << "\n" << program->output();
+  // Up and answering; the saver into its cycle, its first saying drawn.
+  ASSERT_TRUE(t_.observer().caught_up(*window, kDeadline)) << program->output();
+  if (saver) {
+    ASSERT_TRUE(WaitUntil([&] { return LightOf(t_.observer().screenshot()).brightest > 16; },
+                          kDeadline, milliseconds(50)))
+        << program->output();
+  }
   program->kill();
-  EXPECT_TRUE(IsEmptyDir(t_.environment().config_home()));
+  EXPECT_TRUE(IsEmptyDir(t_.environment().config_home())) << Files(t_.environment().config_home());
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, SettingsFolderTest,
@@ -281,7 +314,7 @@ TEST_P(MissingWordListTest, MessageBoxThenExit) {
           if (!r.titles.empty() && t_.observer().viewable(r.window)) dialog = r;
         return dialog.has_value();
       },
-      seconds(10)))
+      kDeadline))
       << "no window shown; output:\n"
       << program->output();
   const std::string title = dialog->titles.front();
@@ -302,7 +335,7 @@ TEST_P(MissingWordListTest, MessageBoxThenExit) {
           }
           return text_found && button_found;
         },
-        seconds(10), milliseconds(200));
+        kDeadline, milliseconds(200));
     EXPECT_TRUE(text_found) << "the message is not readable through AT-SPI";
     EXPECT_TRUE(button_found) << "no named button through AT-SPI";
   } else {
@@ -311,10 +344,11 @@ TEST_P(MissingWordListTest, MessageBoxThenExit) {
                  "the message text is not read\n";
   }
 
-  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(dialog->window); }, seconds(3)))
+  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(dialog->window); }, kDeadline))
       << t_.observer().describe();
   t_.input().key("Return");
-  EXPECT_TRUE(ExitsWith(*program, 0, seconds(3)));
+  EXPECT_TRUE(ExitsWith(*program, 0, kDeadline));
+  ASSERT_TRUE(t_.watcher().catch_up(kDeadline));
   EXPECT_EQ(t_.windows_mapped(kDisplayTitle), 0u) << t_.mapped_titles();
 }
 
@@ -329,11 +363,11 @@ class SaverKeyTest : public ::testing::TestWithParam<const char*> {
 
 TEST_P(SaverKeyTest, EndsTheSaver) {
   auto saver = t_.start({"/s"});
-  auto window = t_.observer().wait_viewable(kDisplayTitle, seconds(10));
+  auto window = t_.observer().wait_viewable(kDisplayTitle, kDeadline);
   ASSERT_TRUE(window) << saver->output();
-  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(*window); }, seconds(3)));
+  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(*window); }, kDeadline));
   t_.input().key(GetParam());
-  EXPECT_TRUE(ExitsWith(*saver, 0, seconds(3)));
+  EXPECT_TRUE(ExitsWith(*saver, 0, kDeadline));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SaverKeyTest, ::testing::Values("a", "Escape", "space"));

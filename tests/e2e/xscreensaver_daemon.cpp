@@ -72,11 +72,11 @@ XScreenSaverDaemon::XScreenSaverDaemon(const XServer& server, const std::string&
   daemon_ = std::make_unique<Subprocess>(o);
   const bool answers = WaitUntil(
       [&] {
-        return daemon_->running() && RunCommand(as_user({"xscreensaver-command", "-version"}), env_,
-                                                std::chrono::seconds(20))
-                                         .status.success();
+        return daemon_->running() &&
+               RunCommand(as_user({"xscreensaver-command", "-version"}), env_, kDeadline)
+                   .status.success();
       },
-      std::chrono::seconds(20), std::chrono::milliseconds(100));
+      kDeadline, std::chrono::milliseconds(100));
   if (!answers) throw HarnessError("xscreensaver did not start:\n" + log());
 }
 
@@ -89,8 +89,7 @@ std::vector<std::string> XScreenSaverDaemon::as_user(std::vector<std::string> ar
 }
 
 void XScreenSaverDaemon::command(const std::string& verb) {
-  const auto done =
-      RunCommand(as_user({"xscreensaver-command", verb}), env_, std::chrono::seconds(20));
+  const auto done = RunCommand(as_user({"xscreensaver-command", verb}), env_, kDeadline);
   if (!done.status.success())
     throw HarnessError("xscreensaver-command " + verb + " ended with " + done.status.describe() +
                        ":\n" + done.output + "\n" + log());

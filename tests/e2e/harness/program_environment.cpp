@@ -29,6 +29,10 @@ std::map<std::string, std::string> ProgramEnvironment::variables(
   env["HOME"] = home_.string();
   env["XDG_CONFIG_HOME"] = config_home_.string();
   env["XDG_RUNTIME_DIR"] = runtime_dir_.string();
+  // GTK's own input method, whichever others the machine has installed (the
+  // IBus module keeps a folder in the settings home, and typing goes
+  // through its daemon when one runs).
+  env["GTK_IM_MODULE"] = "gtk-im-context-simple";
   // Without a bus of the test's, GTK's accessibility bridge would start a
   // session bus of its own (dbus-launch) and an accessibility bus on it.
   if (!extra.count("DBUS_SESSION_BUS_ADDRESS")) env["NO_AT_BRIDGE"] = "1";

@@ -21,8 +21,8 @@ class ProgramEnvironment {
 
   // DISPLAY, HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, PATH, the locale, the
   // sanitizers' options and the test run's mark; `extra` is added last (e.g.
-  // DBUS_SESSION_BUS_ADDRESS). Without a session bus in `extra`, GTK's
-  // accessibility bridge is off.
+  // DBUS_SESSION_BUS_ADDRESS). GTK types through its own input method;
+  // without a session bus in `extra`, its accessibility bridge is off.
   std::map<std::string, std::string> variables(
       const XServer& server, const std::map<std::string, std::string>& extra = {}) const;
 

@@ -17,6 +17,8 @@ e2e::XServer& Server() {
     // Before GTK starts: without a session bus of the test's, its
     // accessibility bridge would start one (dbus-launch) and leave it behind.
     setenv("NO_AT_BRIDGE", "1", 1);
+    // GTK's own input method, whichever others the machine has.
+    setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
     return e2e::XServer(e2e::XServerOptions{
         .width = 1280, .height = 1024, .dpi = {}, .window_manager = WithWindowManager()});
   }();
