@@ -53,6 +53,7 @@ TEST(OversizedSayingE2E, FourHundredCharactersAt72PointsKeepTheSaverRunning) {
   EXPECT_GT(LightOf(t.observer().screenshot({0, 0, 800, 40})).brightest, 16);
   EXPECT_GT(LightOf(t.observer().screenshot({0, 560, 800, 40})).brightest, 16);
 
+  ASSERT_TRUE(WaitUntil([&] { return t.observer().has_focus(*window); }, kDeadline));
   t.input().key("a");
   EXPECT_TRUE(ExitsWith(*saver, 0, kDeadline));
 }

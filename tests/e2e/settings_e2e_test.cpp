@@ -137,10 +137,24 @@ class DialogSession {
     click(row);
     if (modifier) t_.input().key_up(modifier);
   }
+  // Clicks into a text box and waits until it has the keyboard focus: the
+  // window manager gives the window the focus in its own time.
+  ::testing::AssertionResult focus(const std::string& name, Window window,
+                                   const std::string& title = kSettingsTitle) {
+    click(get("text", name, title));
+    if (WaitUntil(
+            [&] {
+              return t_.observer().has_focus(window) && get("text", name, title).has("focused");
+            },
+            kDeadline, milliseconds(100)))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name << " has no focus:\n"
+                                         << Describe(nodes(title)) << t_.observer().describe();
+  }
   // Clicks into the text box, goes to the end of its text, types, and waits
   // until the box holds `expected`: every key taken in.
   ::testing::AssertionResult type(const std::string& text, const std::string& expected) {
-    click(get("text", "追加する言葉"));
+    if (auto focused = focus("追加する言葉", window_); !focused) return focused;
     t_.input().key("End");
     t_.input().type(text);
     return holds("追加する言葉", expected);
@@ -385,7 +399,7 @@ TEST_F(FontChoiceTest, TheChosenFaceSizeAndStyleAreStoredAndTheSaverDrawsInThem)
 
   // A face and a size typed, a style clicked.
   auto retype = [&](const std::string& box, const std::string& text) {
-    s.click(s.get("text", box, kFontTitle));
+    if (auto focused = s.focus(box, *font_window, kFontTitle); !focused) return focused;
     t_.input().chord("Control_L", "a");
     t_.input().type(text);
     return s.holds(box, text, kFontTitle);
@@ -445,6 +459,7 @@ TEST_F(FontChoiceTest, CancelChangesNothing) {
   s.click(s.get("table cell", "太字", kFontTitle));
   ASSERT_TRUE(WaitUntil([&] { return s.get("table cell", "太字", kFontTitle).has("selected"); },
                         kDeadline, milliseconds(200)));
+  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(*font_window); }, kDeadline));
   t_.input().key("Escape");
   EXPECT_TRUE(WaitUntil([&] { return !t_.observer().viewable(*font_window); }, kDeadline));
   s.press("設定");
