@@ -10,6 +10,10 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
+
+#include "virtual_time.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -17,9 +21,15 @@ using std::chrono::milliseconds;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The backend's timers on GLib's loop, with the process's clock moved by
+// waits alone: a tick falls where the timer puts it, not where a busy
+// machine lets it run. The X server and GTK start on the real clock.
 class TimerTest : public ::testing::Test {
  protected:
-  void SetUp() override { backend_ = gtk_test::NewBackend(); }
+  void SetUp() override {
+    backend_ = gtk_test::NewBackend();
+    time_.emplace();
+  }
 
   // Runs `interval` ticks until `count` of them, each tick also calling `work`;
   // returns the tick times relative to registration.
@@ -40,6 +50,7 @@ class TimerTest : public ::testing::Test {
     return at;
   }
 
+  std::optional<gtk_test::VirtualTime> time_;  // ends after the backends
   std::unique_ptr<toolkit::Backend> backend_;
 };
 
