@@ -9,8 +9,8 @@
 #include "store/base_folders.h"
 #include "store/settings_store.h"
 #include "store/word_list_location.h"
-#include "toolkit/gtk/gtk_backend.h"
-#include "toolkit/gtk/host_backend.h"
+#include "toolkit/gtk/host/host_backend.h"
+#include "toolkit/gtk/x11/gtk_backend.h"
 #include "toolkit/runtime.h"
 
 namespace {
