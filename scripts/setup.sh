@@ -10,6 +10,7 @@ packages=(
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-cjk fonts-dejavu-core
   xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils imagemagick
   xscreensaver desktop-file-utils
+  dpkg-dev file lintian
   dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
