@@ -20,6 +20,9 @@ finish() {
 }
 trap finish EXIT
 
+echo "== include layers"
+scripts/check_includes.py
+
 echo "== build"
 cmake -S . -B build >/dev/null
 cmake --build build -j"$jobs"

@@ -27,14 +27,6 @@ std::string Join(const std::vector<std::string>& args) {
   return s.empty() ? "(no arguments)" : s;
 }
 
-// Every file below a folder, for failure messages.
-std::string Files(const std::filesystem::path& dir) {
-  std::string s;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-    s += e.path().string() + "\n";
-  return s;
-}
-
 std::string Name(const std::vector<std::string>& args) {
   std::string s;
   for (const auto& a : args) {
@@ -263,7 +255,8 @@ TEST_P(SecondSaverTest, ExitsAtOnceWhileOneRuns) {
 INSTANTIATE_TEST_SUITE_P(WindowManager, SecondSaverTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "openbox" : "none"; });
 
-// The settings folder is written only when the user saves settings.
+// The settings folder is written only when the user saves settings. (An input
+// method's GTK module makes a folder of its own in the same config home.)
 class SettingsFolderTest : public ::testing::TestWithParam<std::vector<std::string>> {
  protected:
   ProgramTest t_;
@@ -283,7 +276,7 @@ TEST_P(SettingsFolderTest, StaysEmpty) {
         << program->output();
   }
   program->kill();
-  EXPECT_TRUE(IsEmptyDir(t_.environment().config_home())) << Files(t_.environment().config_home());
+  EXPECT_FALSE(std::filesystem::exists(t_.environment().config_home() / "ZUV"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, SettingsFolderTest,
