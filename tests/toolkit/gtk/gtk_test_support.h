@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/harness/wait.h"
 #include "e2e/harness/x_server.h"
 #include "toolkit/backend.h"
 
@@ -35,7 +36,7 @@ auto WithCommandLine(Make make) {
 
 // Pumps until `done` holds or the timeout passes; returns done().
 bool PumpUntil(toolkit::Backend& backend, const std::function<bool()>& done,
-               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+               std::chrono::milliseconds timeout = e2e::kDeadline);
 void PumpFor(toolkit::Backend& backend, std::chrono::milliseconds how_long);
 
 struct InputEvent {

@@ -159,7 +159,7 @@ GtkWidget* ShownDialog::list_entry(const toolkit::ComboBox& c, int index) const 
 }
 
 bool ShownDialog::pump_until(const std::function<bool()>& done) {
-  return PumpUntil(*backend_, done, std::chrono::seconds(5));
+  return PumpUntil(*backend_, done);
 }
 
 void ShownDialog::settle() { PumpFor(*backend_, std::chrono::milliseconds(50)); }

@@ -221,7 +221,8 @@ TEST_F(DialogChoiceTest, ReturnAndEscapeInAnOpenDropDownListAreTheLists) {
   ASSERT_TRUE(open_list());
   input().key("Escape");
   ASSERT_TRUE(pump_until([&] { return !popup_shown(); }));
-  EXPECT_TRUE(focused(d.size));
+  // The list's grab goes first; the focus comes back after it.
+  EXPECT_TRUE(pump_until([&] { return focused(d.size); }));
   ASSERT_TRUE(open_list());
   input().key("Down");
   input().key("Return");

@@ -37,23 +37,28 @@ class InputTest : public ::testing::Test {
              observer_->geometry(xid) == e2e::Rect{100, 100, 400, 300};
     }));
     input_->move(300, 250);
-    gtk_test::PumpFor(*backend_, std::chrono::milliseconds(50));
+    ASSERT_TRUE(moved_to(200, 150)) << Describe(host_.events);
     host_.events.clear();
   }
 
-  // Events of one kind that arrived within the timeout.
+  // Events of one kind, once `count` of them have arrived (or the deadline passed).
   std::vector<InputEvent> wait_for(InputEvent::Kind kind, std::size_t count) {
     std::vector<InputEvent> of_kind;
-    PumpUntil(
-        *backend_,
-        [&] {
-          of_kind.clear();
-          for (const auto& e : host_.events)
-            if (e.kind == kind) of_kind.push_back(e);
-          return of_kind.size() >= count;
-        },
-        std::chrono::seconds(3));
+    PumpUntil(*backend_, [&] {
+      of_kind.clear();
+      for (const auto& e : host_.events)
+        if (e.kind == kind) of_kind.push_back(e);
+      return of_kind.size() >= count;
+    });
     return of_kind;
+  }
+  // Waits until the host has heard of the pointer at this point of the window.
+  bool moved_to(double x, double y) {
+    return PumpUntil(*backend_, [&] {
+      for (const auto& e : host_.events)
+        if (e.kind == InputEvent::kMouseMove && e.x == x && e.y == y) return true;
+      return false;
+    });
   }
 
   gtk_test::RecordingHost host_;
@@ -139,17 +144,20 @@ TEST_F(InputTest, MotionCarriesTheButtonsHeld) {
     int buttons;
   };
   for (const MoveCase c : {MoveCase{0, 0}, MoveCase{1, 1}, MoveCase{3, 2}, MoveCase{2, 4}}) {
+    host_.events.clear();
     input_->move(200, 200);
-    if (c.x_button) input_->button_down(c.x_button);
-    gtk_test::PumpFor(*backend_, std::chrono::milliseconds(30));
+    ASSERT_TRUE(moved_to(100, 100)) << Describe(host_.events);
+    if (c.x_button) {
+      input_->button_down(c.x_button);
+      ASSERT_EQ(wait_for(InputEvent::kMouseDown, 1).size(), 1u) << Describe(host_.events);
+    }
     host_.events.clear();
     input_->move(250, 230);
-    auto moves = wait_for(InputEvent::kMouseMove, 1);
+    const bool moved = moved_to(150, 130);
     if (c.x_button) input_->button_up(c.x_button);
-    ASSERT_FALSE(moves.empty()) << Describe(host_.events);
+    ASSERT_TRUE(moved) << Describe(host_.events);
+    const auto moves = wait_for(InputEvent::kMouseMove, 1);
     EXPECT_EQ(moves.back().code, c.buttons) << "X button " << c.x_button;
-    EXPECT_DOUBLE_EQ(moves.back().x, 150);
-    EXPECT_DOUBLE_EQ(moves.back().y, 130);
   }
 }
 

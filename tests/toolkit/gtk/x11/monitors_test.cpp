@@ -238,14 +238,18 @@ TEST_P(MonitorChangeTest, TheDisplayAndCoversFollowTheMonitors) {
       << monitors_->describe() << "\n"
       << observer_->describe();
   EXPECT_EQ(backend_->screen().width_px, c.display_after.width);
-  PumpFor(*backend_, std::chrono::milliseconds(300));
-  std::size_t covers = 0;
-  for (Window w : Stacking(x())) {
-    XWindowAttributes a{};
-    XGetWindowAttributes(x(), w, &a);
-    if (Rect{a.x, a.y, a.width, a.height} == kLeft && w != TopLevelOf(x(), xid(*display))) ++covers;
-  }
-  EXPECT_EQ(covers, c.cover_left ? 1u : 0u) << observer_->describe();
+  auto covers = [&] {
+    std::size_t n = 0;
+    for (Window w : Stacking(x())) {
+      XWindowAttributes a{};
+      XGetWindowAttributes(x(), w, &a);
+      if (Rect{a.x, a.y, a.width, a.height} == kLeft && w != TopLevelOf(x(), xid(*display))) ++n;
+    }
+    return n;
+  };
+  EXPECT_TRUE(PumpUntil(*backend_, [&] { return covers() == (c.cover_left ? 1u : 0u); }))
+      << covers() << " covers\n"
+      << observer_->describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(
