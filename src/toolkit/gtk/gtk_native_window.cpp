@@ -164,9 +164,11 @@ void GtkNativeWindow::sync_covers() {
     covers_.clear();
     for (const PixelRect& r : rects) {
       CoverInput input{[this](int key, int shift) {
+                         user_input();
                          if (live()) host_.window_key_down(key, shift);
                        },
                        [this](int buttons, int shift, double root_x, double root_y) {
+                         user_input();
                          const PixelRect at = placed();
                          if (live())
                            host_.window_mouse_move(buttons, shift, root_x - at.x, root_y - at.y);
@@ -222,6 +224,9 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
   } else {
     w->release_waits_ = 0;
     w->sync_covers();
+    // Unmapping ends a grab; GDK is told so.
+    if (std::exchange(w->keyboard_grabbed_, false))
+      gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(w->window_)));
     gtk_widget_hide(w->window_);
     const GObjectPtr<GtkWidget> owner = w->focus_after_hide_.lock();
     w->focus_after_hide_.reset();
@@ -429,6 +434,7 @@ gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer se
     // the form's.
     if (gtk_window_get_focus(GTK_WINDOW(w->window_))) return FALSE;
   }
+  w->user_input();
   if (w->live())
     w->host_.key_down(VirtualKeyFromKeyval(BaseKeyval(event)), ShiftFromState(event->state));
   return TRUE;
@@ -439,6 +445,7 @@ gboolean GtkNativeWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpoin
   if (!w->on_form(event->window, event->x, event->y, false)) return FALSE;
   // GDK adds a 2BUTTON/3BUTTON event after the second and third press: not a press.
   if (event->type != GDK_BUTTON_PRESS) return TRUE;
+  w->user_input();
   const int button = ButtonFromGdk(event->button);
   if (w->live() && button != 0)
     w->host_.mouse_down(button, ShiftFromState(event->state), event->x, event->y);
@@ -458,6 +465,7 @@ gboolean GtkNativeWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer s
   auto* w = static_cast<GtkNativeWindow*>(self);
   if (!w->on_form(event->window, event->x, event->y, ButtonsFromState(event->state) != 0))
     return FALSE;
+  w->user_input();
   if (w->live())
     w->host_.mouse_move(ButtonsFromState(event->state), ShiftFromState(event->state), event->x,
                         event->y);
@@ -476,7 +484,11 @@ gboolean GtkNativeWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
   w->apply_topmost();
   w->apply_geometry();
   // A window manager gives a new window it manages the focus; otherwise so do we.
-  if (w->wants_focus_ || !w->managed()) w->apply_focus();
+  if (w->wants_focus_ || !w->managed()) {
+    w->focus_taker_ = FocusOwner(w->window_);
+    w->focus_tried_ = true;
+    w->apply_focus();
+  }
   return FALSE;
 }
 
@@ -494,8 +506,19 @@ gboolean GtkNativeWindow::Refocus(gpointer self) {
   // A window mapped later took the keyboard (its window manager gave it, or
   // it took it itself): nobody hands it back to a window that no window
   // manager manages. Our own windows (a cover) may keep it.
-  if (w->wants_focus_ && w->live() && w->mapped() && !w->managed() && !FocusIsOurs(w->window_))
-    w->apply_focus();
+  if (!w->wants_focus_ || !w->live() || !w->mapped() || w->managed() || FocusIsOurs(w->window_))
+    return G_SOURCE_REMOVE;
+  // Taken back at once by the window that had it (a compositor's window
+  // manager that keeps the focus its own way): it keeps it, and the keys come
+  // through a grab.
+  const unsigned long taker = FocusOwner(w->window_);
+  if (w->focus_tried_ && taker == w->focus_taker_) {
+    if (!w->keyboard_grabbed_) w->keyboard_grabbed_ = GrabKeyboard(w->window_);
+    return G_SOURCE_REMOVE;
+  }
+  w->focus_taker_ = taker;
+  w->focus_tried_ = true;
+  w->apply_focus();
   return G_SOURCE_REMOVE;
 }
 

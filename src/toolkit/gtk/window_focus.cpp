@@ -48,6 +48,23 @@ bool FocusIsOurs(GtkWidget* window) {
          gdk_x11_window_lookup_for_display(display, focus) != nullptr;
 }
 
+unsigned long FocusOwner(GtkWidget* window) {
+  GdkDisplay* display = gtk_widget_get_display(window);
+  XErrorTrap trap(display);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(GDK_DISPLAY_XDISPLAY(display), &focus, &revert);
+  return focus;
+}
+
+bool GrabKeyboard(GtkWidget* window) {
+  GdkWindow* gdk_window = gtk_widget_get_window(window);
+  if (!gdk_window || !gtk_widget_get_mapped(window)) return false;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk_window));
+  return gdk_seat_grab(seat, gdk_window, GDK_SEAT_CAPABILITY_KEYBOARD, FALSE, nullptr, nullptr,
+                       nullptr, nullptr) == GDK_GRAB_SUCCESS;
+}
+
 GtkWindow* ActiveWindow(GtkWidget* except) {
   GList* windows = gtk_window_list_toplevels();
   GtkWindow* active = nullptr;
