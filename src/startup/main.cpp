@@ -44,9 +44,14 @@ int main(int argc, char** argv) {
   if (host) return RunInHostWindow(argc, argv, *host);
 
   const std::string arguments = sorazumi::ArgumentText(argc, argv);
+  // The saver goes natively onto a Wayland compositor's overlay where it can;
+  // anything else opens the settings dialog, or nothing at all.
+  const toolkit::GtkPurpose purpose = sorazumi::SwitchLetter(arguments) == "S"
+                                          ? toolkit::GtkPurpose::kSaver
+                                          : toolkit::GtkPurpose::kDialog;
   std::unique_ptr<toolkit::Backend> backend;
   try {
-    backend = toolkit::MakeGtkBackend(argc, argv);
+    backend = toolkit::MakeGtkBackend(argc, argv, purpose);
   } catch (const toolkit::GtkBackendError& e) {
     std::fprintf(stderr, "sorazumi: %s\n", e.what());
     return 1;
@@ -54,5 +59,6 @@ int main(int argc, char** argv) {
   toolkit::Runtime runtime(*backend, toolkit::Runtime::ExecutableFolder());
   store::SettingsStore settings(store::SettingsStore::DefaultRoot());
   sorazumi::Module1 module1(runtime, settings, arguments);
+  backend->on_end_request([&] { runtime.dispatch([&] { module1.EndRequested(); }); });
   return runtime.start([&] { module1.Main(); });
 }

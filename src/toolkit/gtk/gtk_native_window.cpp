@@ -378,7 +378,10 @@ void GtkNativeWindow::update() {
 
 std::uintptr_t GtkNativeWindow::handle() const {
   if (!gtk_widget_get_realized(window_)) return 0;
-  return GDK_WINDOW_XID(gtk_widget_get_window(window_));
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  // Natively on Wayland a window has no id of its own to give.
+  if (!GDK_IS_X11_WINDOW(gdk_window)) return reinterpret_cast<std::uintptr_t>(this);
+  return GDK_WINDOW_XID(gdk_window);
 }
 
 bool GtkNativeWindow::mapped() const {

@@ -7,7 +7,15 @@
 
 namespace toolkit::gtk {
 
+namespace {
+
+// Natively on Wayland the compositor stacks and focuses every window.
+bool OnX11(GtkWidget* window) { return GDK_IS_X11_DISPLAY(gtk_widget_get_display(window)); }
+
+}  // namespace
+
 bool WindowManagerRunningFor(GtkWidget* window) {
+  if (!OnX11(window)) return true;
   GdkWindow* gdk_window = gtk_widget_get_window(window);
   GdkDisplay* display = gdk_window_get_display(gdk_window);
   XErrorTrap trap(display);
@@ -15,6 +23,7 @@ bool WindowManagerRunningFor(GtkWidget* window) {
 }
 
 bool ManagedByWindowManager(GtkWidget* window) {
+  if (!OnX11(window)) return true;
   GdkWindow* gdk_window = gtk_widget_get_window(window);
   GdkDisplay* display = gdk_window_get_display(gdk_window);
   XErrorTrap trap(display);
@@ -39,6 +48,7 @@ void TakeFocus(GtkWidget* window) {
 }
 
 bool FocusIsOurs(GtkWidget* window) {
+  if (!OnX11(window)) return true;
   GdkDisplay* display = gtk_widget_get_display(window);
   XErrorTrap trap(display);
   Window focus = None;
@@ -49,6 +59,7 @@ bool FocusIsOurs(GtkWidget* window) {
 }
 
 unsigned long FocusOwner(GtkWidget* window) {
+  if (!OnX11(window)) return None;
   GdkDisplay* display = gtk_widget_get_display(window);
   XErrorTrap trap(display);
   Window focus = None;
