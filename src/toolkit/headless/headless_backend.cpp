@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "toolkit/canvas.h"
+#include "toolkit/graphics/canvas.h"
 
 namespace toolkit {
 

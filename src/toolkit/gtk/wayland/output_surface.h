@@ -6,7 +6,7 @@
 
 #include "toolkit/gtk/gobject_ptr.h"
 #include "toolkit/gtk/loop_state.h"
-#include "toolkit/pixel_rect.h"
+#include "toolkit/graphics/pixel_rect.h"
 
 namespace toolkit::gtk::wayland {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "toolkit/canvas.h"
+#include "toolkit/graphics/canvas.h"
 #include "toolkit/gtk/cursor_pixels.h"
 
 namespace toolkit::gtk::wayland {
