@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -81,6 +82,7 @@ VncInput::VncInput(const WaylandSession& session, const std::string& output) {
   send(&shared, 1);
   std::uint8_t init[24];
   receive(init, sizeof init);
+  bytes_per_pixel_ = std::max(1, init[4] / 8);
   const std::uint32_t name_length =
       (std::uint32_t{init[20]} << 24) | (init[21] << 16) | (init[22] << 8) | init[23];
   std::vector<char> name(name_length);
@@ -120,11 +122,49 @@ void VncInput::receive(void* data, std::size_t size) {
   }
 }
 
+void VncInput::sync() {
+  // One pixel, whole rather than changes only: answered at once.
+  std::vector<std::uint8_t> request{3, 0};
+  for (int i = 0; i < 2; ++i) PutU16(request, 0);
+  for (int i = 0; i < 2; ++i) PutU16(request, 1);
+  send(request.data(), request.size());
+  for (;;) {
+    std::uint8_t type = 0;
+    receive(&type, 1);
+    if (type == 2) continue;  // a bell
+    if (type == 3) {          // cut text
+      std::uint8_t head[7];
+      receive(head, sizeof head);
+      std::vector<std::uint8_t> text((std::uint32_t{head[3]} << 24) | (head[4] << 16) |
+                                     (head[5] << 8) | head[6]);
+      if (!text.empty()) receive(text.data(), text.size());
+      continue;
+    }
+    if (type != 0) throw HarnessError("wayvnc sent message " + std::to_string(type));
+    std::uint8_t head[3];
+    receive(head, sizeof head);
+    const int rects = (head[1] << 8) | head[2];
+    for (int r = 0; r < rects; ++r) {
+      std::uint8_t rect[12];
+      receive(rect, sizeof rect);
+      const std::size_t w = (rect[4] << 8) | rect[5];
+      const std::size_t h = (rect[6] << 8) | rect[7];
+      const std::int32_t encoding = static_cast<std::int32_t>(
+          (std::uint32_t{rect[8]} << 24) | (rect[9] << 16) | (rect[10] << 8) | rect[11]);
+      if (encoding != 0) throw HarnessError("wayvnc used encoding " + std::to_string(encoding));
+      std::vector<std::uint8_t> pixels(w * h * static_cast<std::size_t>(bytes_per_pixel_));
+      if (!pixels.empty()) receive(pixels.data(), pixels.size());
+    }
+    return;
+  }
+}
+
 void VncInput::pointer(int x, int y, int buttons) {
   std::vector<std::uint8_t> m{5, static_cast<std::uint8_t>(buttons)};
   PutU16(m, static_cast<unsigned>(std::max(x, 0)));
   PutU16(m, static_cast<unsigned>(std::max(y, 0)));
   send(m.data(), m.size());
+  sync();
 }
 
 void VncInput::drag(int x1, int y1, int x2, int y2, int buttons) {
@@ -148,6 +188,7 @@ void VncInput::key(unsigned keysym) {
     for (int shift : {24, 16, 8, 0}) m.push_back(static_cast<std::uint8_t>(keysym >> shift));
     send(m.data(), m.size());
   }
+  sync();
 }
 
 }  // namespace e2e

@@ -29,6 +29,10 @@ class VncInput {
   void click(int x, int y, int buttons = 1);
   // A press and release of an X keysym (0xff1b Escape, 'a'...).
   void key(unsigned keysym);
+  // Returns once wayvnc has handed everything sent so far to the compositor:
+  // it answers a picture request only after the input before it. Each of the
+  // calls above ends with it.
+  void sync();
 
  private:
   void send(const void* data, std::size_t size);
@@ -37,6 +41,7 @@ class VncInput {
   TempDir dir_{"sorazumi-vnc"};
   std::unique_ptr<Subprocess> server_;
   int socket_ = -1;
+  int bytes_per_pixel_ = 4;
 };
 
 }  // namespace e2e
