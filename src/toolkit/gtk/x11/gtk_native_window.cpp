@@ -60,6 +60,11 @@ int DialogKey(guint keyval) {
 constexpr guint kReleaseWaitMs = 20;
 constexpr int kReleaseWaits = 50;
 
+// How long a display that cannot have the focus tries to grab a keyboard
+// that another program holds: ten seconds.
+constexpr guint kGrabRetryMs = 250;
+constexpr int kGrabRetries = 40;
+
 }  // namespace
 
 GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
@@ -131,6 +136,7 @@ GtkNativeWindow::~GtkNativeWindow() {
   monitors_changed_.reset();
   if (visibility_idle_ != 0) g_source_remove(visibility_idle_);
   if (refocus_idle_ != 0) g_source_remove(refocus_idle_);
+  if (grab_retry_ != 0) g_source_remove(grab_retry_);
   if (paint_idle_ != 0) g_source_remove(paint_idle_);
   x_canvas_.reset();  // its pixmaps and GCs go before the window
   if (direct_) cairo_surface_destroy(direct_);
@@ -225,6 +231,10 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
     w->release_waits_ = 0;
     w->sync_covers();
     // Unmapping ends a grab; GDK is told so.
+    if (w->grab_retry_ != 0) {
+      g_source_remove(w->grab_retry_);
+      w->grab_retry_ = 0;
+    }
     if (std::exchange(w->keyboard_grabbed_, false))
       gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(w->window_)));
     gtk_widget_hide(w->window_);
@@ -516,12 +526,28 @@ gboolean GtkNativeWindow::Refocus(gpointer self) {
   // through a grab.
   const unsigned long taker = FocusOwner(w->window_);
   if (w->focus_tried_ && taker == w->focus_taker_) {
-    if (!w->keyboard_grabbed_) w->keyboard_grabbed_ = GrabKeyboard(w->window_);
+    w->grab_retries_ = 0;
+    w->grab_keyboard();
     return G_SOURCE_REMOVE;
   }
   w->focus_taker_ = taker;
   w->focus_tried_ = true;
   w->apply_focus();
+  return G_SOURCE_REMOVE;
+}
+
+void GtkNativeWindow::grab_keyboard() {
+  if (keyboard_grabbed_ || grab_retry_ != 0 || !live() || !mapped()) return;
+  keyboard_grabbed_ = GrabKeyboard(window_);
+  if (!keyboard_grabbed_ && grab_retries_ < kGrabRetries)
+    grab_retry_ = g_timeout_add(kGrabRetryMs, &RetryGrab, this);
+}
+
+gboolean GtkNativeWindow::RetryGrab(gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  w->grab_retry_ = 0;
+  ++w->grab_retries_;
+  w->grab_keyboard();
   return G_SOURCE_REMOVE;
 }
 

@@ -73,6 +73,8 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnMapEvent(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean Refocus(gpointer self);
+  static gboolean RetryGrab(gpointer self);
+  void grab_keyboard();
   static void OnRealize(GtkWidget*, gpointer self);
   static gboolean ApplyVisibility(gpointer self);
   static gboolean PaintPending(gpointer self);
@@ -129,6 +131,9 @@ class GtkNativeWindow : public NativeWindow {
   bool focus_tried_ = false;
   unsigned long focus_taker_ = 0;  // who had the focus when it was last tried
   bool keyboard_grabbed_ = false;
+  // Another program held the keyboard (a menu, say): tried again a while.
+  guint grab_retry_ = 0;
+  int grab_retries_ = 0;
   bool wants_visible_ = false;
   guint visibility_idle_ = 0;  // pending show or hide
   int release_waits_ = 0;      // for a window manager to let go after a hide
