@@ -81,6 +81,7 @@ TEST_F(WaylandSaverTest, TheSayingFadesInOnTheFirstOutputAndTheOtherStaysBlack) 
         return fade.highest() >= 128;
       },
       seconds(60), milliseconds(20)))
+      << "brightest seen: " << fade.highest() << "\n"
       << saver->output();
   EXPECT_TRUE(other_black);
   // Each level is the AND of white with a grey of the table, exact to the byte.

@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
+#include "toolkit/graphics/pixel_rect.h"
 #include "toolkit/gtk/gobject_ptr.h"
 #include "toolkit/gtk/loop_state.h"
-#include "toolkit/graphics/pixel_rect.h"
 
 namespace toolkit::gtk::wayland {
 
@@ -46,6 +46,8 @@ class OutputSurface {
   void invalidate_all();
   void set_cursor(GdkCursor* cursor);
   void set_title(const std::string& title);
+  // Its GDK window once realized; null before.
+  GdkWindow* gdk_window() const { return gtk_widget_get_window(window_); }
 
  private:
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);

@@ -22,6 +22,22 @@ bool Intersects(const PixelRect& a, const PixelRect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+int FloorTo(int v, int s) { return (v >= 0 ? v / s : -((-v + s - 1) / s)) * s; }
+
+// `r` clipped to `bounds` and taken out to whole logical pixels of scale `s`.
+PixelRect OnGrid(const PixelRect& r, const PixelRect& bounds, int s) {
+  const int x0 = std::max(r.x, bounds.x);
+  const int y0 = std::max(r.y, bounds.y);
+  const int x1 = std::min(r.x + r.width, bounds.x + bounds.width);
+  const int y1 = std::min(r.y + r.height, bounds.y + bounds.height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  const int gx0 = FloorTo(x0, s);
+  const int gy0 = FloorTo(y0, s);
+  const int gx1 = -FloorTo(-x1, s);
+  const int gy1 = -FloorTo(-y1, s);
+  return {gx0, gy0, gx1 - gx0, gy1 - gy0};
+}
+
 }  // namespace
 
 OverlayWindow::OverlayWindow(WindowHost& host, OutputCover cover,
@@ -34,6 +50,7 @@ OverlayWindow::OverlayWindow(WindowHost& host, OutputCover cover,
 OverlayWindow::~OverlayWindow() {
   g_signal_handlers_disconnect_by_data(display_, this);
   if (sync_idle_ != 0) g_source_remove(sync_idle_);
+  inset_.reset();
   surfaces_.clear();
 }
 
@@ -77,9 +94,17 @@ void OverlayWindow::sync() {
     }
   }
   surfaces_ = std::move(kept);  // the surfaces of outputs gone go here
+  if (!primary()) drop_inset();
   // Another output is first now: it shows the client area, the old one black.
-  if (primary() && primary()->monitor() != was_first)
+  if (primary() && primary()->monitor() != was_first) {
+    drop_inset();
     for (const auto& s : surfaces_) s->invalidate_all();
+  }
+}
+
+void OverlayWindow::drop_inset() {
+  inset_.reset();
+  last_invalid_.reset();
 }
 
 SurfaceEvents OverlayWindow::events_for(GdkMonitor* monitor) {
@@ -166,7 +191,40 @@ void OverlayWindow::set_cursor(const CursorImage* cursor) {
 void OverlayWindow::invalidate(const PixelRect& rect) {
   if (!primary() || rect.empty()) return;
   const PixelRect at = geometry_.value_or(PixelRect{});
-  primary()->invalidate(PixelRect{rect.x + at.x, rect.y + at.y, rect.width, rect.height});
+  invalidate_surface(PixelRect{rect.x + at.x, rect.y + at.y, rect.width, rect.height});
+}
+
+void OverlayWindow::invalidate_surface(const PixelRect& r) {
+  const bool again = last_invalid_ && *last_invalid_ == r;
+  last_invalid_ = r;
+  const int scale = std::max(1, gdk_monitor_get_scale_factor(primary()->monitor()));
+  if (again && cover_ == OutputCover::kOverlayLayer) {
+    const PixelRect area = OnGrid(r, RealPixels(primary()->monitor()), scale);
+    if (!inset_ && !area.empty()) inset_ = SayingSubsurface::Create(primary()->gdk_window());
+    if (inset_ && !area.empty()) {
+      const PixelRect was = inset_->area();
+      inset_->show(area, scale, inset_paint(area));
+      // A new place takes effect with the window's next frame, which shows
+      // again what lay under the old one.
+      if (!(was == area)) {
+        if (!was.empty()) primary()->invalidate(was);
+        primary()->invalidate(area);
+      }
+      return;
+    }
+  }
+  primary()->invalidate(r);
+  if (inset_ && Intersects(r, inset_->area()))
+    inset_->show(inset_->area(), scale, inset_paint(inset_->area()));
+}
+
+SayingSubsurface::Paint OverlayWindow::inset_paint(const PixelRect& area) {
+  return [this, area](cairo_t* cr) {
+    const PixelRect at = geometry_.value_or(PixelRect{});
+    cairo_translate(cr, at.x - area.x, at.y - area.y);
+    CairoCanvas canvas(cr);
+    host_.paint(canvas, PixelRect{area.x - at.x, area.y - at.y, area.width, area.height});
+  };
 }
 
 }  // namespace toolkit::gtk::wayland

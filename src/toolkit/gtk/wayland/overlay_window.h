@@ -10,6 +10,7 @@
 #include "toolkit/gtk/gobject_ptr.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/wayland/output_surface.h"
+#include "toolkit/gtk/wayland/saying_subsurface.h"
 
 namespace toolkit::gtk::wayland {
 
@@ -51,6 +52,12 @@ class OverlayWindow : public NativeWindow {
   // origin, in real pixels.
   void to_client(GdkMonitor* monitor, double& x, double& y) const;
 
+  // Where an invalidation goes: a rectangle asked for twice running (a fade
+  // tick's) is drawn on the inset, anything else on the first surface.
+  void invalidate_surface(const PixelRect& rect);
+  void drop_inset();
+  SayingSubsurface::Paint inset_paint(const PixelRect& area);
+
   WindowHost& host_;
   OutputCover cover_;
   std::shared_ptr<const LoopState> loop_;
@@ -62,6 +69,10 @@ class OverlayWindow : public NativeWindow {
   guint sync_idle_ = 0;
   // The first is on the first monitor; the others follow in GDK's order.
   std::vector<std::unique_ptr<OutputSurface>> surfaces_;
+  // Over the first surface where the fade ticks draw; none until the first
+  // tick asks for the same rectangle again.
+  std::unique_ptr<SayingSubsurface> inset_;
+  std::optional<PixelRect> last_invalid_;  // real pixels of the first output
 };
 
 }  // namespace toolkit::gtk::wayland

@@ -36,8 +36,10 @@ bool ManagedByWindowManager(GtkWidget* window) {
 }
 
 void TakeFocus(GtkWidget* window) {
-  // Presenting a hidden window would show it.
-  if (!gtk_widget_get_visible(window)) return;
+  // Presenting a hidden window would show it. Natively on Wayland the
+  // compositor gives a new window the focus, and asking it again from inside
+  // the map floods the connection.
+  if (!gtk_widget_get_visible(window) || !OnX11(window)) return;
   gtk_window_present(GTK_WINDOW(window));
   if (ManagedByWindowManager(window)) return;
   GdkWindow* gdk_window = gtk_widget_get_window(window);
