@@ -1,6 +1,7 @@
 #include "toolkit/gtk/wayland/saying_subsurface.h"
 
 #include <gdk/gdkwayland.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -110,6 +111,14 @@ SayingSubsurface::~SayingSubsurface() {
 }
 
 SayingSubsurface::Buffer* SayingSubsurface::free_buffer() {
+  // The releases that came since GDK last read the connection, read now.
+  if (wl_display_prepare_read_queue(display_, queue_) == 0) {
+    pollfd fd{wl_display_get_fd(display_), POLLIN, 0};
+    if (poll(&fd, 1, 0) > 0)
+      wl_display_read_events(display_);
+    else
+      wl_display_cancel_read(display_);
+  }
   wl_display_dispatch_queue_pending(display_, queue_);
   for (const auto& b : buffers_)
     if (!b->busy && b->width == area_.width && b->height == area_.height) return b.get();
