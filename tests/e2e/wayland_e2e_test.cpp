@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "e2e/harness/json.h"
 #include "e2e/harness/light.h"
 #include "e2e/harness/vnc_input.h"
 #include "e2e/harness/wait.h"
@@ -239,6 +240,44 @@ TEST_F(WaylandSaverTest, TheInkIsTheX11SaversOnAScreenOfTheSameSize) {
 TEST_F(ScaledOutputTest, TheInkIsTheX11SaversAtTheRealPixelSize) {
   ExpectInkAsOnX11(w_, first(), 1280, 720, 192);
 }
+
+// The shell of the window titled `title` in the compositor's tree; empty when
+// it lists none.
+std::string ShellOf(const Json& node, const std::string& title) {
+  if (node["name"].is_null() == false && node["name"].string() == title && !node["shell"].is_null())
+    return node["shell"].string();
+  for (const char* kids : {"nodes", "floating_nodes"}) {
+    if (node[kids].is_null()) continue;
+    for (const Json& kid : node[kids].array())
+      if (std::string shell = ShellOf(kid, title); !shell.empty()) return shell;
+  }
+  return {};
+}
+
+// The settings dialog goes through XWayland where the session has it (its
+// placement and hints are X's), natively otherwise.
+class DialogWayTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DialogWayTest, TheDialogOpensThroughXWaylandWhereThereIsOne) {
+  const bool xwayland = GetParam();
+  WaylandSaver w({.outputs = {kFirst}, .xwayland = xwayland});
+  auto dialog = w.start({"/c"});
+  std::string shell;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        shell = ShellOf(Json::Parse(w.session().swaymsg({"-r", "-t", "get_tree"})), "設定");
+        return !shell.empty();
+      },
+      kStart, milliseconds(50)))
+      << dialog->output();
+  EXPECT_EQ(shell, xwayland ? "xwayland" : "xdg_shell");
+  dialog->signal(SIGTERM);
+  EXPECT_TRUE(ExitsWith(*dialog, 0, kEnd));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, DialogWayTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "with_xwayland" : "without_xwayland");
+});
 
 // The X way on the compositor's own X server, as GNOME users and those who
 // set GDK_BACKEND=x11 get it.
