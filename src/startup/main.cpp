@@ -6,12 +6,19 @@
 
 #include "startup/host_start.h"
 #include "startup/module1.h"
+#include "store/base_folders.h"
 #include "store/settings_store.h"
+#include "store/word_list_location.h"
 #include "toolkit/gtk/host/host_backend.h"
+#include "toolkit/gtk/wayland/wayland_way.h"
 #include "toolkit/gtk/x11/gtk_backend.h"
 #include "toolkit/runtime.h"
 
 namespace {
+
+store::WordListLocation UsersWordList(const toolkit::Runtime& runtime) {
+  return store::WordListLocation(runtime.AppPath(), store::UserDataFolder());
+}
 
 // The saver inside a screen-saver host's window, until the host ends it.
 int RunInHostWindow(int argc, char** argv, const sorazumi::HostTarget& target) {
@@ -24,7 +31,8 @@ int RunInHostWindow(int argc, char** argv, const sorazumi::HostTarget& target) {
   }
   toolkit::Runtime runtime(*backend, toolkit::Runtime::ExecutableFolder());
   store::SettingsStore settings(store::SettingsStore::DefaultRoot());
-  sorazumi::Module1 module1(runtime, settings, sorazumi::ArgumentText(argc, argv));
+  sorazumi::Module1 module1(runtime, settings, UsersWordList(runtime),
+                            sorazumi::ArgumentText(argc, argv));
   backend->on_end_request([&] { runtime.dispatch([&] { module1.HostEnded(); }); });
   backend->on_resized([&] { runtime.dispatch([&] { module1.HostResized(); }); });
   return runtime.start([&] { module1.HostMain(); });
@@ -51,14 +59,14 @@ int main(int argc, char** argv) {
                                           : toolkit::GtkPurpose::kDialog;
   std::unique_ptr<toolkit::Backend> backend;
   try {
-    backend = toolkit::MakeGtkBackend(argc, argv, purpose);
+    backend = toolkit::MakeGtkBackend(argc, argv, purpose, toolkit::gtk::wayland::NativeWay());
   } catch (const toolkit::GtkBackendError& e) {
     std::fprintf(stderr, "sorazumi: %s\n", e.what());
     return 1;
   }
   toolkit::Runtime runtime(*backend, toolkit::Runtime::ExecutableFolder());
   store::SettingsStore settings(store::SettingsStore::DefaultRoot());
-  sorazumi::Module1 module1(runtime, settings, arguments);
+  sorazumi::Module1 module1(runtime, settings, UsersWordList(runtime), arguments);
   backend->on_end_request([&] { runtime.dispatch([&] { module1.EndRequested(); }); });
   return runtime.start([&] { module1.Main(); });
 }

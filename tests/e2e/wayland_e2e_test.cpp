@@ -275,9 +275,10 @@ TEST_P(DialogWayTest, TheDialogOpensThroughXWaylandWhereThereIsOne) {
   EXPECT_TRUE(ExitsWith(*dialog, 0, kEnd));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, DialogWayTest, ::testing::Bool(), [](const auto& info) {
-  return std::string(info.param ? "with_xwayland" : "without_xwayland");
-});
+INSTANTIATE_TEST_SUITE_P(Sessions, DialogWayTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                           return std::string(info.param ? "with_xwayland" : "without_xwayland");
+                         });
 
 // The X way on the compositor's own X server, as GNOME users and those who
 // set GDK_BACKEND=x11 get it.

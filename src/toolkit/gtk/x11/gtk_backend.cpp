@@ -16,8 +16,6 @@
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/theme_colors.h"
 #include "toolkit/gtk/timer_queue.h"
-#include "toolkit/gtk/wayland/layer_shell_probe.h"
-#include "toolkit/gtk/wayland/overlay_window.h"
 #include "toolkit/gtk/x11/gtk_native_window.h"
 #include "toolkit/gtk/x11/message_dialog.h"
 #include "toolkit/gtk/x11/monitor_watch.h"
@@ -34,8 +32,9 @@ constexpr double kDefaultDpi = 96.0;
 
 class GtkBackend : public Backend {
  public:
-  GtkBackend(gtk::DisplayWay way, bool hears_signals)
+  GtkBackend(gtk::DisplayWay way, bool hears_signals, gtk::WaylandWay wayland)
       : way_(way),
+        wayland_(std::move(wayland)),
         loop_(std::make_shared<gtk::LoopState>()),
         monitors_(std::make_shared<gtk::MonitorWatch>()),
         monitors_changed_(monitors_->subscribe([this] { metrics_.reset(); })) {
@@ -116,11 +115,7 @@ class GtkBackend : public Backend {
 
   std::unique_ptr<NativeWindow> create_window(WindowHost& host, WindowStyle style) override {
     if (style == WindowStyle::Borderless && way_ != gtk::DisplayWay::kX11)
-      return std::make_unique<gtk::wayland::OverlayWindow>(
-          host,
-          way_ == gtk::DisplayWay::kWaylandOverlay ? gtk::wayland::OutputCover::kOverlayLayer
-                                                   : gtk::wayland::OutputCover::kFullScreen,
-          loop_);
+      return wayland_.make_display(host, way_ == gtk::DisplayWay::kWaylandOverlay, loop_);
     return std::make_unique<gtk::GtkNativeWindow>(host, style, loop_, monitors_);
   }
 
@@ -167,6 +162,7 @@ class GtkBackend : public Backend {
   }
 
   gtk::DisplayWay way_;
+  gtk::WaylandWay wayland_;
   std::vector<guint> signal_sources_;
   std::function<void()> end_;
   std::unique_ptr<InstanceLock> lock_;
@@ -184,7 +180,8 @@ class GtkBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, GtkPurpose purpose) {
+std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, GtkPurpose purpose,
+                                        gtk::WaylandWay wayland) {
   const auto env = [](const char* name) {
     const char* v = std::getenv(name);
     return v ? std::string(v) : std::string();
@@ -193,11 +190,13 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, GtkPurpose purp
   facts.gdk_backend = env("GDK_BACKEND");
   facts.wayland_display = !env("WAYLAND_DISPLAY").empty();
   facts.x_display = !env("DISPLAY").empty();
+  const bool hears_signals = purpose != GtkPurpose::kX11;
+  // Without the Wayland way, X11 alone.
+  if (!wayland) purpose = GtkPurpose::kX11;
   const gtk::GtkUse use = purpose == GtkPurpose::kSaver    ? gtk::GtkUse::kSaver
                           : purpose == GtkPurpose::kDialog ? gtk::GtkUse::kDialog
                                                            : gtk::GtkUse::kX11;
-  const gtk::DisplayWay way =
-      gtk::ChooseDisplayWay(use, facts, &gtk::wayland::CompositorOffersLayerShell);
+  const gtk::DisplayWay way = gtk::ChooseDisplayWay(use, facts, wayland.offers_layer_shell);
   if (way == gtk::DisplayWay::kX11) {
     // Window ids, _NET_WM_STATE and XSetInputFocus are X11 calls.
     gdk_set_allowed_backends("x11");
@@ -210,7 +209,7 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, GtkPurpose purp
     if (!gtk_init_check(&argc, &argv))
       throw GtkBackendError("cannot open the Wayland display (is WAYLAND_DISPLAY right?)");
   }
-  return std::make_unique<GtkBackend>(way, purpose != GtkPurpose::kX11);
+  return std::make_unique<GtkBackend>(way, hears_signals, std::move(wayland));
 }
 
 }  // namespace toolkit

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "toolkit/backend.h"
+#include "toolkit/gtk/wayland_way.h"
 
 namespace toolkit {
 
@@ -24,7 +25,9 @@ enum class GtkPurpose {
 // its own options out of argv. Throws GtkBackendError when no display can be
 // opened. Except for kX11 the backend asks for the program's end on SIGTERM,
 // SIGINT and SIGHUP, and marks the desktop session with a lock file.
+// `wayland` is the native way, where the program has one.
 std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv,
-                                        GtkPurpose purpose = GtkPurpose::kX11);
+                                        GtkPurpose purpose = GtkPurpose::kX11,
+                                        gtk::WaylandWay wayland = {});
 
 }  // namespace toolkit
