@@ -330,7 +330,11 @@ TEST_F(XWaylandSaverTest, TheDisplayFightsNobodyForTheFocusAndAKeyEndsItEveryTim
         if (e.type != FocusIn && e.type != FocusOut) continue;
         seen += std::string(e.type == FocusIn ? " in" : " out") + "(mode " +
                 std::to_string(e.xfocus.mode) + ", detail " + std::to_string(e.xfocus.detail) + ")";
-        if (e.xfocus.mode == NotifyNormal) ++changes;
+        // A move of the focus to or from the window itself: not the pointer's
+        // passing while the focus is the pointer root's.
+        if (e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyPointer &&
+            e.xfocus.detail != NotifyPointerRoot && e.xfocus.detail != NotifyDetailNone)
+          ++changes;
       }
       // Two tries at most (at the map, and once the focus went elsewhere),
       // each taken in and given back.
