@@ -11,6 +11,7 @@ packages=(
   xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils imagemagick
   xscreensaver desktop-file-utils
   dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
+  ibus ibus-gtk3 ibus-anthy
 )
 
 missing=()
