@@ -250,7 +250,7 @@ class InputMethodInFontDialogTest : public InputMethodTest,
 };
 
 TEST_P(InputMethodInFontDialogTest,
-       ReturnAndEscapeInsideACompositionAreTheInputMethodsInEveryField) {
+       ReturnEscapeAndTabInsideACompositionAreTheInputMethodsInEveryField) {
   Program& program = start_settings(key_path());
   ASSERT_TRUE(readable(kSettingsTitle, "push button", "font")) << program.output();
   click(get(kSettingsTitle, "push button", "font"));
@@ -279,10 +279,19 @@ TEST_P(InputMethodInFontDialogTest,
     ASSERT_TRUE(WaitUntil([&] { return text(kFontTitle, field) == "あ"; }, kDeadline, kPoll))
         << text(kFontTitle, field) << "\n"
         << log();
+    // Tab is Anthy's too (it predicts), and the field keeps the focus: what
+    // Return commits lands behind the あ.
     keys("kokoro");
+    t_.input().key("Tab");
     t_.input().key("Return");
-    ASSERT_TRUE(WaitUntil([&] { return text(kFontTitle, field) == "あこころ"; }, kDeadline, kPoll))
-        << text(kFontTitle, field);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const std::string now = text(kFontTitle, field);
+          return now.starts_with("あ") && now.size() > std::string("あ").size();
+        },
+        kDeadline, kPoll))
+        << text(kFontTitle, field) << "\n"
+        << log();
     EXPECT_TRUE(t_.observer().viewable(*font));
     EXPECT_TRUE(t_.observer().find_viewable(kMessageTitle).empty()) << "OK refused the face";
   }

@@ -79,7 +79,7 @@ def main():
         return 1
     loop = GLib.MainLoop()
     bus.connect("disconnected", lambda _: loop.quit())
-    panel = Panel(bus)  # noqa: F841 (serves while the loop runs)
+    panel = Panel(bus)  # serves while the loop runs
     if bus.request_name(IBus.SERVICE_PANEL, IBus.BusNameFlag.REPLACE_EXISTING) != 1:
         return 1  # not the primary owner: another panel serves
     say("ready")
