@@ -7,7 +7,6 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "e2e/harness/harness_error.h"
 #include "e2e/harness/wait.h"
@@ -79,6 +78,14 @@ std::string WorkingPython() {
   return "";
 }
 
+// ibus-gtk3: GTK's module for ibus, in the multiarch folder of GTK 3's modules.
+bool GtkModuleInstalled() {
+  std::error_code e;
+  for (const auto& lib : std::filesystem::directory_iterator("/usr/lib", e))
+    if (std::filesystem::exists(lib.path() / "gtk-3.0/3.0.0/immodules/im-ibus.so", e)) return true;
+  return false;
+}
+
 bool Alive(pid_t pid) {
   if (kill(pid, 0) != 0) return errno != ESRCH;
   // A zombie (ended, not yet reaped by init) is gone for our purposes.
@@ -91,7 +98,7 @@ bool Alive(pid_t pid) {
 
 bool InputMethodSession::Available() {
   return OnPath("ibus-daemon") && OnPath("ibus") && OnPath("dbus-launch") &&
-         access(kAnthyComponent, R_OK) == 0 && !WorkingPython().empty();
+         access(kAnthyComponent, R_OK) == 0 && GtkModuleInstalled() && !WorkingPython().empty();
 }
 
 InputMethodSession::InputMethodSession(const XServer& server, InputMethodOptions options)

@@ -30,8 +30,8 @@ struct InputMethodOptions {
 // the bus goes at the latest with the X server.
 class InputMethodSession {
  public:
-  // Whether ibus-daemon, the Anthy engine, dbus-launch and a python3 with
-  // GObject introspection for IBus are all installed.
+  // Whether ibus-daemon, its GTK module, the Anthy engine, dbus-launch and a
+  // python3 with GObject introspection for IBus are all installed.
   static bool Available();
 
   explicit InputMethodSession(const XServer& server, InputMethodOptions options = {});
