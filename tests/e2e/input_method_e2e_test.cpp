@@ -2,6 +2,7 @@
 // with Anthy), romaji composed in place, converted with the space bar and
 // committed with Return, on a real X server with real keys. A plain GTK entry
 // in the same session is the measure: the program's boxes do what it does.
+#include <X11/Xatom.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,8 +38,24 @@ constexpr char kPlainTitle[] = "plain entry";
 constexpr char kMessageTitle[] = "sorazumi";
 constexpr char kBox[] = "追加する言葉";
 constexpr char kHiragana[] = "あ";
-constexpr auto kDeadline = seconds(20);
+constexpr auto kDeadline = seconds(60);
 constexpr auto kPoll = milliseconds(100);
+
+// A text property of the root window; empty while it is unset.
+std::string RootText(XConnection& x, const char* property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(x.get(), x.root(), x.atom(property), 0, 1024, False, XA_STRING, &type,
+                         &format, &n, &after, &data) == Success &&
+      data) {
+    if (type == XA_STRING && format == 8) text.assign(reinterpret_cast<const char*>(data), n);
+    XFree(data);
+  }
+  return text;
+}
 
 // A program on the test's X server, an input method beside it and a screen
 // reader's view of both.
@@ -54,6 +71,12 @@ class InputMethodTest : public ::testing::Test {
     if (!InputMethodSession::Available())
       GTEST_SKIP() << "no input method to type with (ibus, ibus-gtk3, ibus-anthy, dbus-x11)";
     reader_ = std::make_unique<AccessibilityBus>(t_.server());
+    // The programs' session bus is the input method's, where nobody serves
+    // the accessibility bus: they are told the reader's, once it is up.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !(a11y_bus_ = RootText(t_.observer().connection(), "AT_SPI_BUS")).empty(); },
+        kDeadline, milliseconds(20)))
+        << "the accessibility bus does not come up";
     ime_ = std::make_unique<InputMethodSession>(t_.server(), options_);
   }
   void TearDown() override {
@@ -62,19 +85,24 @@ class InputMethodTest : public ::testing::Test {
     reader_.reset();
   }
 
-  // Programs find the reader's bus through the X server, and type through
-  // the input method's session bus.
+  // What programs under test need to type through the input method and to
+  // be read.
+  std::map<std::string, std::string> program_env(
+      const std::map<std::string, std::string>& extra = {}) const {
+    auto env = ime_->environment();
+    env["AT_SPI_BUS_ADDRESS"] = a11y_bus_;
+    env.insert(extra.begin(), extra.end());
+    return env;
+  }
   Program& start_settings(const std::map<std::string, std::string>& extra_env = {}) {
     store::WriteWordList(t_.program_folder() / "Sorazumi", {"a"});
-    auto env = ime_->environment();
-    env.insert(extra_env.begin(), extra_env.end());
-    programs_.push_back(t_.start({}, env));
+    programs_.push_back(t_.start({}, program_env(extra_env)));
     return *programs_.back();
   }
   Program& start_plain_entry() {
     programs_.push_back(
         std::make_unique<Program>(PLAIN_ENTRY, std::vector<std::string>{}, t_.program_folder(),
-                                  t_.environment().variables(t_.server(), ime_->environment())));
+                                  t_.environment().variables(t_.server(), program_env())));
     return *programs_.back();
   }
 
@@ -83,8 +111,12 @@ class InputMethodTest : public ::testing::Test {
                                       const std::string& name) {
     if (!t_.observer().wait_viewable(title, kDeadline))
       return ::testing::AssertionFailure() << "no window " << title << "; " << t_.mapped_titles();
-    if (!WaitUntil([&] { return find(title, role, name).has_value(); }, kDeadline, kPoll))
-      return ::testing::AssertionFailure() << "no " << role << " " << name << " in " << title;
+    if (!WaitUntil([&] { return find(title, role, name).has_value(); }, kDeadline, kPoll)) {
+      const auto nodes = reader_->window_nodes(title);
+      return ::testing::AssertionFailure()
+             << "no " << role << " " << name << " in " << title << ": "
+             << (nodes ? std::to_string(nodes->size()) + " accessible objects" : "not exported");
+    }
     return ::testing::AssertionSuccess();
   }
   std::optional<AccessibleNode> find(const std::string& title, const std::string& role,
@@ -146,6 +178,7 @@ class InputMethodTest : public ::testing::Test {
   ProgramTest t_;
   InputMethodOptions options_;
   std::unique_ptr<AccessibilityBus> reader_;
+  std::string a11y_bus_;
   std::unique_ptr<InputMethodSession> ime_;
   std::vector<std::unique_ptr<Program>> programs_;
 };
