@@ -22,11 +22,13 @@ std::map<std::string, std::string> WaylandSaver::variables(
     const std::map<std::string, std::string>& extra) const {
   std::map<std::string, std::string> env;
   for (const char* name : {"PATH", "LANG", "LC_ALL", "LC_CTYPE", "TMPDIR", "ASAN_OPTIONS",
-                           "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+                           "LSAN_OPTIONS", "UBSAN_OPTIONS", "SORAZUMI_TEST_RUN"})
     if (const char* v = std::getenv(name)) env[name] = v;
   if (!env.count("LANG") && !env.count("LC_ALL")) env["LANG"] = "C.UTF-8";
   env["HOME"] = environment_.home().string();
   env["XDG_CONFIG_HOME"] = environment_.config_home().string();
+  // No session bus for GTK's accessibility bridge to start one of its own for.
+  if (!extra.count("DBUS_SESSION_BUS_ADDRESS")) env["NO_AT_BRIDGE"] = "1";
   for (const auto& [k, v] : session_->client_variables()) env[k] = v;
   for (const auto& [k, v] : extra) env[k] = v;
   return env;

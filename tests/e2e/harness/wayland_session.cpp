@@ -54,7 +54,7 @@ WaylandSession::WaylandSession(const WaylandSessionOptions& options)
              << "\n";
   }
   std::map<std::string, std::string> env;
-  for (const char* name : {"PATH", "LANG", "LC_ALL", "HOME", "TMPDIR"})
+  for (const char* name : {"PATH", "LANG", "LC_ALL", "HOME", "TMPDIR", "SORAZUMI_TEST_RUN"})
     if (const char* v = std::getenv(name)) env[name] = v;
   env["XDG_RUNTIME_DIR"] = runtime_dir_.string();
   env["WLR_BACKENDS"] = "headless";
@@ -119,7 +119,7 @@ std::unique_ptr<Subprocess> WaylandSession::start_client(
     const std::vector<std::string>& argv, const std::map<std::string, std::string>& extra,
     const std::filesystem::path& log) const {
   std::map<std::string, std::string> env;
-  for (const char* name : {"PATH", "LANG", "LC_ALL", "HOME", "TMPDIR"})
+  for (const char* name : {"PATH", "LANG", "LC_ALL", "HOME", "TMPDIR", "SORAZUMI_TEST_RUN"})
     if (const char* v = std::getenv(name)) env[name] = v;
   for (const auto& [k, v] : client_variables()) env[k] = v;
   for (const auto& [k, v] : extra) env[k] = v;
