@@ -19,6 +19,9 @@ finish() {
   exit "$status"
 }
 trap finish EXIT
+# Interrupted, the run fails too, and still tells what it left running.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 echo "== include layers"
 scripts/check_includes.py
