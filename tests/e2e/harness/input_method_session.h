@@ -40,7 +40,7 @@ class InputMethodSession {
   ~InputMethodSession();
 
   // GTK_IM_MODULE, IBUS_ADDRESS and DBUS_SESSION_BUS_ADDRESS for programs
-  // under test.
+  // under test, whose keys go through ibus one at a time.
   std::map<std::string, std::string> environment() const;
 
   // Where the focused input context says its caret is, in root
