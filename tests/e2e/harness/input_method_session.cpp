@@ -242,10 +242,10 @@ std::string InputMethodSession::run_ibus(const std::vector<std::string>& args) c
 }
 
 std::map<std::string, std::string> InputMethodSession::environment() const {
-  // ibus's GTK module hands a key on only once ibus has answered for it.
-  // Answered later (its default), a key that ibus leaves to the widget
-  // comes back after the keys typed behind it on a busy machine, and the
-  // entry's reset for it drops the composition those keys made.
+  // ibus's GTK module takes the next key only once ibus has answered for the
+  // last. With answers that come later (its default), a busy machine now
+  // and then loses a composition: dropped, not committed, at the space or
+  // Return that should convert or commit it.
   return {{"GTK_IM_MODULE", "ibus"},
           {"IBUS_ENABLE_SYNC_MODE", "1"},
           {"IBUS_ADDRESS", ibus_address_},
