@@ -25,6 +25,7 @@
 #include "toolkit/gtk/text_box_control.h"
 #include "toolkit/gtk/window_focus.h"
 #include "toolkit/gtk/x_canvas.h"
+#include "toolkit/gtk/x_error_trap.h"
 
 namespace toolkit::gtk {
 
@@ -113,17 +114,10 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
   g_signal_connect(pointer_widget(), "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window_, "destroy-event", G_CALLBACK(OnDestroyEvent), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(OnMapEvent), this);
   g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
   gtk_widget_realize(window_);
-  if (style == WindowStyle::FixedDialog) {
-    GdkWindow* gdk_window = gtk_widget_get_window(window_);
-    gdk_window_set_functions(gdk_window,
-                             static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
-    gdk_window_set_decorations(
-        gdk_window,
-        static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
-  }
 }
 
 GtkNativeWindow::~GtkNativeWindow() {
@@ -132,8 +126,9 @@ GtkNativeWindow::~GtkNativeWindow() {
   if (visibility_idle_ != 0) g_source_remove(visibility_idle_);
   if (refocus_idle_ != 0) g_source_remove(refocus_idle_);
   if (paint_idle_ != 0) g_source_remove(paint_idle_);
-  x_canvas_.reset();  // its pixmaps and GCs go before the window
-  if (direct_) cairo_surface_destroy(direct_);
+  forget_x_window();  // its pixmaps and GCs go before the window
+  if (gtk_widget_get_realized(window_))
+    gdk_window_remove_filter(gtk_widget_get_window(window_), &OnXEvent, this);
   cairo_region_destroy(pending_);
   g_signal_handlers_disconnect_by_data(area_, this);
   if (layout_) g_signal_handlers_disconnect_by_data(layout_, this);
@@ -206,6 +201,14 @@ void GtkNativeWindow::set_visible(bool visible) {
 gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   w->visibility_idle_ = 0;
+  if (w->x_window_gone_) {
+    // Nothing of it is on the screen: shown, it comes back on a new X window.
+    if (!w->wants_visible_) {
+      w->sync_covers();
+      return G_SOURCE_REMOVE;
+    }
+    w->make_x_window_anew();
+  }
   if (w->wants_visible_) {
     // Only while unmapped: a window manager would go on managing it. One that
     // still holds it after a hide gets a little time to let go.
@@ -322,7 +325,9 @@ void GtkNativeWindow::paint_pending() {
   }
   if (cairo_region_is_empty(pending_)) return;
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
-  if (!mapped()) {
+  if (x_window_gone_) {
+    // Nowhere to paint: a new X window is painted whole when it maps.
+  } else if (!mapped()) {
     // Not on the screen: the expose when it maps paints it all.
     gtk_widget_queue_draw_region(area_, pending_);
   } else if (live() && gdk_window) {
@@ -363,7 +368,7 @@ void GtkNativeWindow::paint_region(Canvas& canvas) {
 }
 
 void GtkNativeWindow::update() {
-  if (!gtk_widget_get_realized(area_)) return;
+  if (x_window_gone_ || !gtk_widget_get_realized(area_)) return;
   paint_pending();
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   // Still paints synchronously on X11; the frame clock has no such call.
@@ -372,7 +377,7 @@ void GtkNativeWindow::update() {
 }
 
 std::uintptr_t GtkNativeWindow::handle() const {
-  if (!gtk_widget_get_realized(window_)) return 0;
+  if (x_window_gone_ || !gtk_widget_get_realized(window_)) return 0;
   return GDK_WINDOW_XID(gtk_widget_get_window(window_));
 }
 
@@ -470,6 +475,66 @@ gboolean GtkNativeWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   return TRUE;  // the form decides; GTK must not destroy the window
 }
 
+GdkFilterReturn GtkNativeWindow::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  const XEvent* e = static_cast<const XEvent*>(xevent);
+  if (e->type != DestroyNotify || !gtk_widget_get_realized(w->window_) ||
+      e->xdestroywindow.window != GDK_WINDOW_XID(gtk_widget_get_window(w->window_)))
+    return GDK_FILTER_CONTINUE;
+  // Seen before GDK sees it: GTK lets go of every X window of it while its
+  // frame clock still runs, and hears of no window destroyed under it.
+  w->x_window_destroyed();
+  return GDK_FILTER_REMOVE;
+}
+
+gboolean GtkNativeWindow::OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<GtkNativeWindow*>(self)->x_window_destroyed();
+  return TRUE;  // the widget is ours, and outlives its X window
+}
+
+void GtkNativeWindow::x_window_destroyed() {
+  if (x_window_gone_) return;
+  forget_x_window();
+  x_window_gone_ = true;
+  {
+    // GTK still takes the widget for realized and mapped, and its controls
+    // would go on using X windows that are no more.
+    XErrorTrap trap(gtk_widget_get_display(window_));
+    gtk_widget_hide(window_);
+    gtk_widget_unrealize(window_);
+  }
+  sync_covers();
+  // Gone from the screen, it was closed as its close box closes it, and the
+  // form decides what follows. A hidden window had no close box to press.
+  if (!wants_visible_ || !live()) return;
+  host_.close_requested();
+  // A form that stays open is shown again, as after a close it refused.
+  if (live() && wants_visible_ && visibility_idle_ == 0) {
+    make_x_window_anew();
+    gtk_widget_show(window_);
+    sync_covers();
+  }
+}
+
+void GtkNativeWindow::forget_x_window() {
+  if (!x_canvas_ && !direct_) return;
+  // Whatever was made on the window went with it: freeing it again fails.
+  XErrorTrap trap(gtk_widget_get_display(window_));
+  x_canvas_.reset();
+  if (direct_) cairo_surface_destroy(direct_);
+  direct_ = nullptr;
+}
+
+void GtkNativeWindow::make_x_window_anew() {
+  if (!x_window_gone_) return;
+  x_window_gone_ = false;
+  // Every X window of it and of its controls comes anew.
+  gtk_widget_realize(window_);
+  cairo_region_t* empty = cairo_region_create();
+  cairo_region_destroy(pending_);
+  pending_ = empty;
+}
+
 gboolean GtkNativeWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   w->apply_cursor();
@@ -500,7 +565,17 @@ gboolean GtkNativeWindow::Refocus(gpointer self) {
 }
 
 void GtkNativeWindow::OnRealize(GtkWidget*, gpointer self) {
-  static_cast<GtkNativeWindow*>(self)->apply_cursor();
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (w->dialog()) {
+    GdkWindow* gdk_window = gtk_widget_get_window(w->window_);
+    gdk_window_set_functions(gdk_window,
+                             static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+    gdk_window_set_decorations(
+        gdk_window,
+        static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+  }
+  gdk_window_add_filter(gtk_widget_get_window(w->window_), &OnXEvent, w);
+  w->apply_cursor();
 }
 
 bool GtkNativeWindow::on_form(GdkWindow* window, double x, double y, bool held) const {

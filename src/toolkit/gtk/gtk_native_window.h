@@ -70,10 +70,19 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  // Another program destroyed the X window: seen first as an X event, and
+  // as GTK's event should GDK have taken it first.
+  static GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self);
+  static gboolean OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer self);
+  void x_window_destroyed();
   static gboolean OnMapEvent(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean Refocus(gpointer self);
   static void OnRealize(GtkWidget*, gpointer self);
+  // A window whose X window is gone gets a new one, as it was.
+  void make_x_window_anew();
+  // Drops what was made for the X window that is gone.
+  void forget_x_window();
   static gboolean ApplyVisibility(gpointer self);
   static gboolean PaintPending(gpointer self);
   // Paints the invalidated rectangles straight onto the window.
@@ -134,6 +143,9 @@ class GtkNativeWindow : public NativeWindow {
   std::unique_ptr<XCanvas> x_canvas_;
   cairo_surface_t* direct_ = nullptr;  // when the visual is not the images' own
   guint paint_idle_ = 0;
+  // The X window was destroyed from outside: a new one is made before the
+  // window is shown again.
+  bool x_window_gone_ = false;
 };
 
 }  // namespace toolkit::gtk
