@@ -118,6 +118,10 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
   g_signal_connect(window_, "map-event", G_CALLBACK(OnMapEvent), this);
   g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
   gtk_widget_realize(window_);
+  // The program's hidden leader window carries its name: destroyed, it
+  // closes the program's windows.
+  if (GdkWindow* leader = gdk_display_get_default_group(gtk_widget_get_display(window_)))
+    gdk_window_add_filter(leader, &OnLeaderEvent, this);
 }
 
 GtkNativeWindow::~GtkNativeWindow() {
@@ -127,8 +131,9 @@ GtkNativeWindow::~GtkNativeWindow() {
   if (refocus_idle_ != 0) g_source_remove(refocus_idle_);
   if (paint_idle_ != 0) g_source_remove(paint_idle_);
   forget_x_window();  // its pixmaps and GCs go before the window
-  if (gtk_widget_get_realized(window_))
-    gdk_window_remove_filter(gtk_widget_get_window(window_), &OnXEvent, this);
+  destroy_watch_.reset();
+  if (GdkWindow* leader = gdk_display_get_default_group(gtk_widget_get_display(window_)))
+    gdk_window_remove_filter(leader, &OnLeaderEvent, this);
   cairo_region_destroy(pending_);
   g_signal_handlers_disconnect_by_data(area_, this);
   if (layout_) g_signal_handlers_disconnect_by_data(layout_, this);
@@ -475,45 +480,40 @@ gboolean GtkNativeWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   return TRUE;  // the form decides; GTK must not destroy the window
 }
 
-GdkFilterReturn GtkNativeWindow::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self) {
+GdkFilterReturn GtkNativeWindow::OnLeaderEvent(GdkXEvent* xevent, GdkEvent*, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   const XEvent* e = static_cast<const XEvent*>(xevent);
-  if (e->type != DestroyNotify || !gtk_widget_get_realized(w->window_) ||
-      e->xdestroywindow.window != GDK_WINDOW_XID(gtk_widget_get_window(w->window_)))
-    return GDK_FILTER_CONTINUE;
-  // Seen before GDK sees it: GTK lets go of every X window of it while its
-  // frame clock still runs, and hears of no window destroyed under it.
-  w->x_window_destroyed();
-  return GDK_FILTER_REMOVE;
+  if (e->type != DestroyNotify || !w->wants_visible_ || !w->live()) return GDK_FILTER_CONTINUE;
+  w->host_.close_requested();
+  // Ended, nothing is left for GDK to do with it; else the other windows
+  // hear of it too.
+  return w->live() ? GDK_FILTER_CONTINUE : GDK_FILTER_REMOVE;
 }
 
 gboolean GtkNativeWindow::OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer self) {
-  static_cast<GtkNativeWindow*>(self)->x_window_destroyed();
+  // Should GDK have heard of it first.
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  {
+    XErrorTrap trap(gtk_widget_get_display(w->window_));
+    gtk_widget_hide(w->window_);
+    gtk_widget_unrealize(w->window_);
+  }
+  w->x_window_destroyed();
   return TRUE;  // the widget is ours, and outlives its X window
 }
 
 void GtkNativeWindow::x_window_destroyed() {
   if (x_window_gone_) return;
-  forget_x_window();
   x_window_gone_ = true;
-  {
-    // GTK still takes the widget for realized and mapped, and its controls
-    // would go on using X windows that are no more.
-    XErrorTrap trap(gtk_widget_get_display(window_));
-    gtk_widget_hide(window_);
-    gtk_widget_unrealize(window_);
-  }
+  forget_x_window();
   sync_covers();
   // Gone from the screen, it was closed as its close box closes it, and the
   // form decides what follows. A hidden window had no close box to press.
   if (!wants_visible_ || !live()) return;
   host_.close_requested();
   // A form that stays open is shown again, as after a close it refused.
-  if (live() && wants_visible_ && visibility_idle_ == 0) {
-    make_x_window_anew();
-    gtk_widget_show(window_);
-    sync_covers();
-  }
+  if (live() && wants_visible_ && visibility_idle_ == 0)
+    visibility_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, &ApplyVisibility, this, nullptr);
 }
 
 void GtkNativeWindow::forget_x_window() {
@@ -574,7 +574,7 @@ void GtkNativeWindow::OnRealize(GtkWidget*, gpointer self) {
         gdk_window,
         static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
   }
-  gdk_window_add_filter(gtk_widget_get_window(w->window_), &OnXEvent, w);
+  w->destroy_watch_ = std::make_unique<DestroyWatch>(w->window_, [w] { w->x_window_destroyed(); });
   w->apply_cursor();
 }
 

@@ -13,6 +13,7 @@
 #include "toolkit/gtk/widgets/dialog_style.h"
 #include "toolkit/gtk/widgets/option_group.h"
 #include "toolkit/gtk/x11/cover_window.h"
+#include "toolkit/gtk/x11/destroy_watch.h"
 #include "toolkit/gtk/x11/monitor_watch.h"
 #include "toolkit/gtk/x11/x_canvas.h"
 
@@ -70,10 +71,10 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
-  // Another program destroyed the X window: seen first as an X event, and
-  // as GTK's event should GDK have taken it first.
-  static GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self);
+  // Another program destroyed the X window.
   static gboolean OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer self);
+  // The same for the program's leader window.
+  static GdkFilterReturn OnLeaderEvent(GdkXEvent* xevent, GdkEvent*, gpointer self);
   void x_window_destroyed();
   static gboolean OnMapEvent(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
@@ -146,6 +147,7 @@ class GtkNativeWindow : public NativeWindow {
   // The X window was destroyed from outside: a new one is made before the
   // window is shown again.
   bool x_window_gone_ = false;
+  std::unique_ptr<DestroyWatch> destroy_watch_;
 };
 
 }  // namespace toolkit::gtk
