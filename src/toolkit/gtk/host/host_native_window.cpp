@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "toolkit/graphics/canvas.h"
+#include "toolkit/gtk/paint_rects.h"
 #include "toolkit/gtk/x11/x_error_trap.h"
 
 namespace toolkit::gtk {
@@ -95,21 +96,19 @@ void HostNativeWindow::paint_exact(const cairo_region_t* region) {
   if (!x_canvas_ && !direct_)
     x_canvas_ =
         XCanvas::Create(window_.xdisplay(), window_.xid(), window_.visual(), window_.depth());
-  const int n = cairo_region_num_rectangles(region);
+  const std::vector<PixelRect> rects = RectsToPaint(region);
   if (x_canvas_) {
-    for (int i = 0; i < n && live(); ++i) {
-      cairo_rectangle_int_t r;
-      cairo_region_get_rectangle(region, i, &r);
-      host_.paint(*x_canvas_, {r.x, r.y, r.width, r.height});
+    for (const PixelRect& r : rects) {
+      if (!live()) break;
+      host_.paint(*x_canvas_, r);
     }
     return;
   }
   cairo_t* cr = cairo_create(window_surface());
   CairoCanvas canvas(cr);
-  for (int i = 0; i < n && live(); ++i) {
-    cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(region, i, &r);
-    host_.paint(canvas, {r.x, r.y, r.width, r.height});
+  for (const PixelRect& r : rects) {
+    if (!live()) break;
+    host_.paint(canvas, r);
   }
   cairo_destroy(cr);
   cairo_surface_flush(direct_);

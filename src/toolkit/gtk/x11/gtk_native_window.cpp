@@ -12,6 +12,7 @@
 
 #include "toolkit/gtk/cursor_pixels.h"
 #include "toolkit/gtk/input_codes.h"
+#include "toolkit/gtk/paint_rects.h"
 #include "toolkit/gtk/widgets/check_box_control.h"
 #include "toolkit/gtk/widgets/combo_box_control.h"
 #include "toolkit/gtk/widgets/command_button_control.h"
@@ -364,11 +365,9 @@ void GtkNativeWindow::paint_pending() {
 }
 
 void GtkNativeWindow::paint_region(Canvas& canvas) {
-  const int n = cairo_region_num_rectangles(pending_);
-  for (int i = 0; i < n && live(); ++i) {
-    cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(pending_, i, &r);
-    host_.paint(canvas, PixelRect{r.x, r.y, r.width, r.height});
+  for (const PixelRect& r : RectsToPaint(pending_)) {
+    if (!live()) break;
+    host_.paint(canvas, r);
   }
 }
 
