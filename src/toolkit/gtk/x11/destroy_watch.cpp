@@ -12,12 +12,15 @@ DestroyWatch::DestroyWatch(GtkWidget* toplevel, std::function<void()> gone)
     : widget_(toplevel),
       window_(GDK_WINDOW(
           g_object_ref((gtk_widget_realize(toplevel), gtk_widget_get_window(toplevel))))),
-      xid_(GDK_WINDOW_XID(window_.get())),
+      xid_(GDK_IS_X11_WINDOW(window_.get()) ? GDK_WINDOW_XID(window_.get()) : 0),
       gone_(std::move(gone)) {
-  gdk_window_add_filter(window_.get(), &Filter, this);
+  // Elsewhere than on X11 no other program destroys our windows.
+  if (xid_ != 0) gdk_window_add_filter(window_.get(), &Filter, this);
 }
 
-DestroyWatch::~DestroyWatch() { gdk_window_remove_filter(window_.get(), &Filter, this); }
+DestroyWatch::~DestroyWatch() {
+  if (xid_ != 0) gdk_window_remove_filter(window_.get(), &Filter, this);
+}
 
 GdkFilterReturn DestroyWatch::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self) {
   auto* w = static_cast<DestroyWatch*>(self);
