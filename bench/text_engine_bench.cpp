@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "toolkit/image.h"
-#include "toolkit/text_engine.h"
+#include "toolkit/graphics/image.h"
+#include "toolkit/text/text_engine.h"
 
 namespace {
 

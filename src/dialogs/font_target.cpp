@@ -1,7 +1,7 @@
 #include "dialogs/font_target.h"
 
+#include "toolkit/controls/label.h"
 #include "toolkit/form.h"
-#include "toolkit/label.h"
 
 namespace sorazumi {
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "display/single_random.h"
+#include "toolkit/controls/image_control.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/list_box.h"
+#include "toolkit/controls/picture_box.h"
+#include "toolkit/controls/timer.h"
 #include "toolkit/form.h"
-#include "toolkit/image_control.h"
-#include "toolkit/label.h"
-#include "toolkit/list_box.h"
-#include "toolkit/picture_box.h"
-#include "toolkit/timer.h"
 
 namespace sorazumi {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "toolkit/image.h"
+#include "toolkit/graphics/image.h"
 
 namespace sorazumi {
 

@@ -7,8 +7,8 @@
 #include "startup/host_start.h"
 #include "startup/module1.h"
 #include "store/settings_store.h"
-#include "toolkit/gtk/gtk_backend.h"
-#include "toolkit/gtk/host_backend.h"
+#include "toolkit/gtk/host/host_backend.h"
+#include "toolkit/gtk/x11/gtk_backend.h"
 #include "toolkit/runtime.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/color.h"
-#include "toolkit/cursor.h"
+#include "toolkit/graphics/color.h"
+#include "toolkit/graphics/cursor.h"
+#include "toolkit/graphics/pixel_rect.h"
 #include "toolkit/native_control.h"
-#include "toolkit/pixel_rect.h"
 
 namespace toolkit {
 

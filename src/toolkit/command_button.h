@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "toolkit/color.h"
+#include "toolkit/graphics/color.h"
 #include "toolkit/widget_control.h"
 
 namespace toolkit {

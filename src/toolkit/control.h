@@ -2,7 +2,7 @@
 #include <string>
 
 #include "toolkit/backend.h"
-#include "toolkit/region.h"
+#include "toolkit/graphics/region.h"
 
 namespace toolkit {
 

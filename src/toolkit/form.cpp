@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "toolkit/canvas.h"
 #include "toolkit/command_button.h"
+#include "toolkit/graphics/canvas.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/runtime.h"
 #include "toolkit/system_colors.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "toolkit/backend.h"
-#include "toolkit/color.h"
 #include "toolkit/control.h"
-#include "toolkit/cursor.h"
-#include "toolkit/font.h"
+#include "toolkit/graphics/color.h"
+#include "toolkit/graphics/cursor.h"
+#include "toolkit/graphics/font.h"
 
 namespace toolkit {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/pixel_rect.h"
+#include "toolkit/graphics/pixel_rect.h"
 
 namespace toolkit {
 

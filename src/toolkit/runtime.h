@@ -7,11 +7,11 @@
 
 #include "toolkit/backend.h"
 #include "toolkit/collation.h"
-#include "toolkit/font.h"
 #include "toolkit/global_memory.h"
+#include "toolkit/graphics/font.h"
 #include "toolkit/native_control.h"
 #include "toolkit/screen.h"
-#include "toolkit/text_engine.h"
+#include "toolkit/text/text_engine.h"
 
 namespace toolkit {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/color.h"
 #include "toolkit/control.h"
+#include "toolkit/graphics/color.h"
 #include "toolkit/native_control.h"
 
 namespace toolkit {

@@ -7,7 +7,7 @@
 #include "dialogs/wrapper_test_support.h"
 #include "store/cp932.h"
 #include "support/dialog_script.h"
-#include "toolkit/label.h"
+#include "toolkit/controls/label.h"
 
 namespace {
 

@@ -239,7 +239,8 @@ TEST_P(SecondSaverTest, ExitsAtOnceWhileOneRuns) {
 INSTANTIATE_TEST_SUITE_P(WindowManager, SecondSaverTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "openbox" : "none"; });
 
-// The settings folder is written only when the user saves settings.
+// The settings folder is written only when the user saves settings. (An input
+// method's GTK module makes a folder of its own in the same config home.)
 class SettingsFolderTest : public ::testing::TestWithParam<std::vector<std::string>> {
  protected:
   ProgramTest t_;
@@ -251,7 +252,7 @@ TEST_P(SettingsFolderTest, StaysEmpty) {
       << program->output();
   std::this_thread::sleep_for(seconds(2));
   program->kill();
-  EXPECT_TRUE(IsEmptyDir(t_.environment().config_home()));
+  EXPECT_FALSE(std::filesystem::exists(t_.environment().config_home() / "ZUV"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, SettingsFolderTest,

@@ -4,7 +4,7 @@
 
 #include "settings/settings_test_support.h"
 #include "support/dialog_script.h"
-#include "toolkit/check_box.h"
+#include "toolkit/controls/check_box.h"
 
 namespace {
 

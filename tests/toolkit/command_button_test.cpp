@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/controls/text_box.h"
 #include "toolkit/form.h"
 #include "toolkit/frame.h"
 #include "toolkit/headless/headless_backend.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/runtime.h"
 #include "toolkit/system_colors.h"
-#include "toolkit/text_box.h"
 
 namespace toolkit {
 namespace {

@@ -5,10 +5,10 @@
 #include <map>
 #include <vector>
 
-#include "toolkit/canvas.h"
+#include "toolkit/controls/picture_box.h"
 #include "toolkit/form.h"
+#include "toolkit/graphics/canvas.h"
 #include "toolkit/headless/headless_backend.h"
-#include "toolkit/picture_box.h"
 #include "toolkit/runtime.h"
 
 namespace toolkit {

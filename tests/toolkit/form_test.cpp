@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/picture_box.h"
+#include "toolkit/controls/timer.h"
 #include "toolkit/headless/headless_backend.h"
-#include "toolkit/label.h"
-#include "toolkit/picture_box.h"
 #include "toolkit/runtime.h"
-#include "toolkit/timer.h"
 
 namespace toolkit {
 namespace {

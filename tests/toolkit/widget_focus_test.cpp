@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "toolkit/command_button.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/list_box.h"
+#include "toolkit/controls/picture_box.h"
+#include "toolkit/controls/scroll_bar.h"
+#include "toolkit/controls/text_box.h"
 #include "toolkit/form.h"
 #include "toolkit/frame.h"
 #include "toolkit/headless/headless_backend.h"
 #include "toolkit/key_codes.h"
-#include "toolkit/label.h"
-#include "toolkit/list_box.h"
-#include "toolkit/picture_box.h"
 #include "toolkit/runtime.h"
-#include "toolkit/scroll_bar.h"
-#include "toolkit/text_box.h"
 
 namespace toolkit {
 namespace {

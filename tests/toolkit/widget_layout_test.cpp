@@ -4,11 +4,11 @@
 #include <string>
 
 #include "toolkit/command_button.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/option_button.h"
 #include "toolkit/form.h"
 #include "toolkit/frame.h"
 #include "toolkit/headless/headless_backend.h"
-#include "toolkit/label.h"
-#include "toolkit/option_button.h"
 #include "toolkit/runtime.h"
 
 namespace toolkit {

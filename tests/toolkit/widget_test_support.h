@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/controls/list_box.h"
 #include "toolkit/headless/headless_control.h"
-#include "toolkit/list_box.h"
 
 namespace testing_support {
 

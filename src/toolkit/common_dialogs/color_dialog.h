@@ -4,13 +4,13 @@
 #include <optional>
 #include <vector>
 
-#include "toolkit/color.h"
 #include "toolkit/command_button.h"
 #include "toolkit/common_dialogs/color_space.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/picture_box.h"
+#include "toolkit/controls/text_box.h"
 #include "toolkit/form.h"
-#include "toolkit/label.h"
-#include "toolkit/picture_box.h"
-#include "toolkit/text_box.h"
+#include "toolkit/graphics/color.h"
 
 namespace toolkit {
 

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/check_box.h"
-#include "toolkit/color.h"
-#include "toolkit/combo_box.h"
 #include "toolkit/command_button.h"
+#include "toolkit/controls/check_box.h"
+#include "toolkit/controls/combo_box.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/list_box.h"
+#include "toolkit/controls/picture_box.h"
+#include "toolkit/controls/text_box.h"
 #include "toolkit/form.h"
 #include "toolkit/frame.h"
-#include "toolkit/label.h"
-#include "toolkit/list_box.h"
-#include "toolkit/picture_box.h"
-#include "toolkit/text_box.h"
+#include "toolkit/graphics/color.h"
 
 namespace toolkit {
 

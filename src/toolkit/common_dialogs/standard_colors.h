@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "toolkit/color.h"
+#include "toolkit/graphics/color.h"
 
 namespace toolkit {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/cursor.h"
+#include "toolkit/graphics/cursor.h"
 #include "toolkit/gtk/gobject_ptr.h"
 
 namespace toolkit::gtk {

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "toolkit/pixel_rect.h"
+#include "toolkit/graphics/pixel_rect.h"
 
 namespace toolkit::gtk {
 

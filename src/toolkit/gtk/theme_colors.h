@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "toolkit/color.h"
+#include "toolkit/graphics/color.h"
 
 namespace toolkit::gtk {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/canvas.h"
+#include "toolkit/graphics/canvas.h"
 
 namespace toolkit {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/graphics/image.h"
 #include "toolkit/headless/headless_control.h"
-#include "toolkit/image.h"
 
 namespace toolkit {
 

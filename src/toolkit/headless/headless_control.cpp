@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/controls/text_box.h"
 #include "toolkit/headless/headless_backend.h"
-#include "toolkit/text_box.h"
 
 namespace toolkit {
 

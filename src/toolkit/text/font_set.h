@@ -2,7 +2,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "toolkit/font.h"
+#include "toolkit/graphics/font.h"
 #include "toolkit/text/font_resolver.h"
 #include "toolkit/text/handles.h"
 #include "toolkit/text/sized_face.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "toolkit/text/font_set.h"
-#include "toolkit/text_engine.h"
+#include "toolkit/text/text_engine.h"
 
 namespace toolkit::text {
 

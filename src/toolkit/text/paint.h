@@ -1,6 +1,6 @@
 #pragma once
-#include "toolkit/color.h"
-#include "toolkit/image.h"
+#include "toolkit/graphics/color.h"
+#include "toolkit/graphics/image.h"
 #include "toolkit/text/layout.h"
 
 namespace toolkit::text {

@@ -1,13 +1,13 @@
 #pragma once
 #include <vector>
 
-#include "toolkit/check_box.h"
-#include "toolkit/combo_box.h"
 #include "toolkit/command_button.h"
+#include "toolkit/controls/check_box.h"
+#include "toolkit/controls/combo_box.h"
+#include "toolkit/controls/picture_box.h"
+#include "toolkit/controls/text_box.h"
 #include "toolkit/form.h"
 #include "toolkit/frame.h"
-#include "toolkit/picture_box.h"
-#include "toolkit/text_box.h"
 
 namespace gtk_test {
 

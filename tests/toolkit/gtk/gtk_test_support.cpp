@@ -3,8 +3,8 @@
 #include <sstream>
 #include <thread>
 
-#include "toolkit/canvas.h"
-#include "toolkit/gtk/gtk_backend.h"
+#include "toolkit/graphics/canvas.h"
+#include "toolkit/gtk/x11/gtk_backend.h"
 
 namespace gtk_test {
 

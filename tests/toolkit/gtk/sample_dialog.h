@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "toolkit/command_button.h"
+#include "toolkit/controls/label.h"
+#include "toolkit/controls/list_box.h"
+#include "toolkit/controls/option_button.h"
+#include "toolkit/controls/scroll_bar.h"
+#include "toolkit/controls/text_box.h"
 #include "toolkit/form.h"
 #include "toolkit/frame.h"
-#include "toolkit/label.h"
-#include "toolkit/list_box.h"
-#include "toolkit/option_button.h"
-#include "toolkit/scroll_bar.h"
-#include "toolkit/text_box.h"
 
 namespace gtk_test {
 

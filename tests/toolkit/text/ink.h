@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "toolkit/image.h"
+#include "toolkit/graphics/image.h"
 
 namespace toolkit::text::testing {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/image.h"
+#include "toolkit/graphics/image.h"
 #include "toolkit/text/handles.h"
 
 namespace toolkit::text::testing {

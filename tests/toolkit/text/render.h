@@ -1,9 +1,9 @@
 #pragma once
 #include <string_view>
 
-#include "toolkit/font.h"
-#include "toolkit/image.h"
-#include "toolkit/text_engine.h"
+#include "toolkit/graphics/font.h"
+#include "toolkit/graphics/image.h"
+#include "toolkit/text/text_engine.h"
 
 namespace toolkit::text::testing {
 

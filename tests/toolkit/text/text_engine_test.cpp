@@ -1,4 +1,4 @@
-#include "toolkit/text_engine.h"
+#include "toolkit/text/text_engine.h"
 
 #include <gtest/gtest.h>
 

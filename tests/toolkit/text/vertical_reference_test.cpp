@@ -10,7 +10,7 @@
 #include "ink.h"
 #include "reference_column.h"
 #include "render.h"
-#include "toolkit/text_engine.h"
+#include "toolkit/text/text_engine.h"
 
 namespace toolkit {
 namespace {

@@ -1,0 +1,81 @@
+#include "toolkit/controls/scroll_bar.h"
+
+#include <algorithm>
+
+#include "toolkit/property_error.h"
+
+namespace toolkit {
+
+HScrollBar::HScrollBar(Form& owner, std::string name, ScrollBarDesign design)
+    : WidgetControl(owner, std::move(name), ControlKind::HScrollBar, design.geometry,
+                    design.Visible, design.Container, design.TabIndex, design.AccessibleName),
+      design_(std::move(design)) {}
+
+int HScrollBar::Min() const { return touch(), design_.Min; }
+int HScrollBar::Max() const { return touch(), design_.Max; }
+int HScrollBar::Value() const { return touch(), design_.Value; }
+int HScrollBar::SmallChange() const { return touch(), design_.SmallChange; }
+int HScrollBar::LargeChange() const { return touch(), design_.LargeChange; }
+
+// Min may lie above Max; the range is between the two either way.
+int HScrollBar::low() const { return std::min(design_.Min, design_.Max); }
+int HScrollBar::high() const { return std::max(design_.Min, design_.Max); }
+
+void HScrollBar::Min(int v) {
+  touch();
+  design_.Min = v;
+  send_range();
+  set_value(std::clamp(design_.Value, low(), high()));
+}
+
+void HScrollBar::Max(int v) {
+  touch();
+  design_.Max = v;
+  send_range();
+  set_value(std::clamp(design_.Value, low(), high()));
+}
+
+void HScrollBar::Value(int v) {
+  touch();
+  if (v < low() || v > high())
+    throw InvalidPropertyValue(Name() + ".Value: " + std::to_string(v) + " is outside " +
+                               std::to_string(design_.Min) + " to " + std::to_string(design_.Max));
+  set_value(v);
+}
+
+void HScrollBar::SmallChange(int v) {
+  touch();
+  if (v < 1) throw InvalidPropertyValue(Name() + ".SmallChange: " + std::to_string(v));
+  design_.SmallChange = v;
+  send_range();
+}
+
+void HScrollBar::LargeChange(int v) {
+  touch();
+  if (v < 1) throw InvalidPropertyValue(Name() + ".LargeChange: " + std::to_string(v));
+  design_.LargeChange = v;
+  send_range();
+}
+
+void HScrollBar::set_value(int v) {
+  if (v == design_.Value) return;
+  design_.Value = v;
+  if (native()) native()->set_value(v);
+  if (Change) Change();
+}
+
+void HScrollBar::send_range() {
+  if (native())
+    native()->set_range(design_.Min, design_.Max, design_.SmallChange, design_.LargeChange);
+}
+
+void HScrollBar::sync(NativeControl& native) {
+  native.set_range(design_.Min, design_.Max, design_.SmallChange, design_.LargeChange);
+  native.set_value(design_.Value);
+}
+
+void HScrollBar::scrolled(int value) {
+  run_handler([this, value] { set_value(std::clamp(value, low(), high())); });
+}
+
+}  // namespace toolkit

@@ -1,0 +1,120 @@
+#include "toolkit/gtk/host/host_backend.h"
+
+#include <gdk/gdkx.h>
+#include <glib-unix.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "toolkit/gtk/host/foreign_window.h"
+#include "toolkit/gtk/host/host_native_window.h"
+#include "toolkit/gtk/loop_state.h"
+#include "toolkit/gtk/x11/gtk_backend.h"
+#include "toolkit/gtk/x11/gtk_native_window.h"
+
+namespace toolkit {
+
+namespace {
+
+class GtkHostBackend final : public HostBackend, private gtk::ForeignWindow::Observer {
+ public:
+  GtkHostBackend(std::unique_ptr<Backend> gtk, std::optional<unsigned long> window)
+      : gtk_(std::move(gtk)), loop_(std::make_shared<gtk::LoopState>()) {
+    // The signals first: once the host's window hears of us, the host may
+    // end us at any moment.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+      signal_sources_.push_back(g_unix_signal_add(signal, &GtkHostBackend::OnSignal, this));
+    GdkDisplay* display = gdk_display_get_default();
+    const Window xid =
+        window ? static_cast<Window>(*window) : DefaultRootWindow(GDK_DISPLAY_XDISPLAY(display));
+    try {
+      window_ = std::make_unique<gtk::ForeignWindow>(display, xid);
+    } catch (const gtk::ForeignWindowError& e) {
+      remove_signal_sources();
+      throw HostWindowError(e.what());
+    }
+    window_->add_observer(*this);
+  }
+  ~GtkHostBackend() override {
+    window_->remove_observer(*this);
+    remove_signal_sources();
+  }
+
+  void on_end_request(std::function<void()> end) override { end_ = std::move(end); }
+  void on_resized(std::function<void()> resized) override { resized_ = std::move(resized); }
+
+  ScreenMetrics screen() const override {
+    ScreenMetrics m = gtk_->screen();  // its resolution
+    m.width_px = window_->width();
+    m.height_px = window_->height();
+    m.scales_to_fit = true;
+    return m;
+  }
+
+  void run() override { gtk_->run(); }
+  void pump() override { gtk_->pump(); }
+  void run_until(const std::function<bool()>& done) override { gtk_->run_until(done); }
+  void quit() override {
+    loop_->quitting = true;
+    gtk_->quit();
+  }
+  TimerId register_timer(unsigned interval_ms, std::function<void()> tick) override {
+    return gtk_->register_timer(interval_ms, std::move(tick));
+  }
+  void cancel_timer(TimerId id) override { gtk_->cancel_timer(id); }
+
+  std::unique_ptr<NativeWindow> create_window(WindowHost& host, WindowStyle style) override {
+    // The host's window holds the display and nothing else: a dialog could
+    // not come up over the host anyway.
+    if (style != WindowStyle::Borderless || windows_ > 0)
+      throw gtk::WindowError("a screen-saver host's window holds the display alone");
+    ++windows_;
+    return std::make_unique<gtk::HostNativeWindow>(host, *window_, loop_);
+  }
+
+  void message_box(const std::string& text, const std::string& title) override {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+  }
+
+  bool find_top_level_window(const std::string& title) override {
+    return gtk_->find_top_level_window(title);
+  }
+  std::optional<Color> system_color(int index) const override { return gtk_->system_color(index); }
+
+ private:
+  static gboolean OnSignal(gpointer self) {
+    static_cast<GtkHostBackend*>(self)->end_requested();
+    return G_SOURCE_CONTINUE;
+  }
+  void end_requested() {
+    if (end_)
+      end_();
+    else
+      quit();
+  }
+  void window_resized() override {
+    if (resized_) resized_();
+  }
+  void window_destroyed() override { end_requested(); }
+  void remove_signal_sources() {
+    for (guint id : signal_sources_) g_source_remove(id);
+    signal_sources_.clear();
+  }
+
+  std::unique_ptr<Backend> gtk_;
+  std::shared_ptr<gtk::LoopState> loop_;
+  std::vector<guint> signal_sources_;
+  std::unique_ptr<gtk::ForeignWindow> window_;
+  int windows_ = 0;
+  std::function<void()> end_;
+  std::function<void()> resized_;
+};
+
+}  // namespace
+
+std::unique_ptr<HostBackend> MakeHostBackend(int& argc, char**& argv,
+                                             std::optional<unsigned long> window) {
+  return std::make_unique<GtkHostBackend>(MakeGtkBackend(argc, argv), window);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,57 @@
+#pragma once
+#include <cairo.h>
+#include <glib.h>
+
+#include <memory>
+
+#include "toolkit/backend.h"
+#include "toolkit/gtk/host/foreign_window.h"
+#include "toolkit/gtk/loop_state.h"
+#include "toolkit/gtk/x11/x_canvas.h"
+
+namespace toolkit::gtk {
+
+// The display form's window when a screen-saver host owns the screen: the
+// form paints into the host's window, which stays the host's. Placing,
+// showing, raising, the pointer and the focus change nothing of it; the form
+// is as large as the window and no input comes from it.
+class HostNativeWindow final : public NativeWindow, private ForeignWindow::Observer {
+ public:
+  HostNativeWindow(WindowHost& host, ForeignWindow& window, std::shared_ptr<const LoopState> loop);
+  HostNativeWindow(const HostNativeWindow&) = delete;
+  HostNativeWindow& operator=(const HostNativeWindow&) = delete;
+  ~HostNativeWindow() override;
+
+  void set_geometry(const PixelRect&) override {}
+  void set_title(const std::string&) override {}
+  void set_visible(bool visible) override;
+  void set_topmost() override {}
+  void set_cursor(const CursorImage*) override {}
+  void grab_focus() override {}
+  void invalidate(const PixelRect& rect) override;
+  void update() override;
+  std::uintptr_t handle() const override { return window_.xid(); }
+
+ private:
+  void window_resized() override;
+  void window_exposed(const PixelRect& rect) override;
+  static gboolean PaintPending(gpointer self);
+  void paint_pending();
+  bool live() const { return !loop_->quitting && !window_.gone(); }
+  void paint_exact(const cairo_region_t* region);
+  void paint_scaled(const PixelRect& reach);
+  cairo_surface_t* window_surface();
+
+  WindowHost& host_;
+  ForeignWindow& window_;
+  std::shared_ptr<const LoopState> loop_;
+  bool visible_ = false;
+  cairo_region_t* pending_;
+  guint paint_idle_ = 0;
+  std::unique_ptr<XCanvas> x_canvas_;
+  cairo_surface_t* direct_ = nullptr;  // when the visual is not the images' own
+  // Whether the last paint was scaled: the way back to exact pixels repaints all.
+  bool scaled_ = false;
+};
+
+}  // namespace toolkit::gtk

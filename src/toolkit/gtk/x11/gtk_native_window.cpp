@@ -1,0 +1,558 @@
+#include "toolkit/gtk/x11/gtk_native_window.h"
+
+#include <cairo-xlib.h>
+
+#include <gdk/gdkx.h>
+
+#include <cmath>
+#include <utility>
+
+#include "toolkit/graphics/canvas.h"
+#include "toolkit/key_codes.h"
+
+#include "toolkit/gtk/cursor_pixels.h"
+#include "toolkit/gtk/input_codes.h"
+#include "toolkit/gtk/widgets/check_box_control.h"
+#include "toolkit/gtk/widgets/combo_box_control.h"
+#include "toolkit/gtk/widgets/command_button_control.h"
+#include "toolkit/gtk/widgets/fixed_layout.h"
+#include "toolkit/gtk/widgets/frame_control.h"
+#include "toolkit/gtk/widgets/label_control.h"
+#include "toolkit/gtk/widgets/list_box_control.h"
+#include "toolkit/gtk/widgets/option_button_control.h"
+#include "toolkit/gtk/widgets/scroll_bar_control.h"
+#include "toolkit/gtk/widgets/text_box_control.h"
+#include "toolkit/gtk/x11/stay_on_top.h"
+#include "toolkit/gtk/x11/window_focus.h"
+#include "toolkit/gtk/x11/x_canvas.h"
+
+namespace toolkit::gtk {
+
+namespace {
+
+PixelRect OuterPixels(double x1, double y1, double x2, double y2) {
+  const int left = static_cast<int>(std::floor(x1));
+  const int top = static_cast<int>(std::floor(y1));
+  return {left, top, static_cast<int>(std::ceil(x2)) - left, static_cast<int>(std::ceil(y2)) - top};
+}
+
+// The keys that a dialog's form handles whatever control has the focus, as
+// virtual keys; 0 for the others.
+int DialogKey(guint keyval) {
+  switch (keyval) {
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+    case GDK_KEY_KP_Tab:
+      return kKeyTab;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+      return kKeyReturn;
+    case GDK_KEY_Escape:
+      return kKeyEscape;
+    default:
+      return 0;
+  }
+}
+
+// How long a hidden window waits for a window manager to let go of it
+// before it is shown again under its own stacking: at most a second.
+constexpr guint kReleaseWaitMs = 20;
+constexpr int kReleaseWaits = 50;
+
+}  // namespace
+
+GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
+                                 std::shared_ptr<const LoopState> loop,
+                                 std::shared_ptr<MonitorWatch> monitors)
+    : host_(host),
+      style_(style),
+      loop_(std::move(loop)),
+      monitors_(std::move(monitors)),
+      pending_(cairo_region_create()) {
+  monitors_changed_ = monitors_->subscribe([this] { monitors_changed(); });
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  area_ = gtk_drawing_area_new();
+  if (style == WindowStyle::FixedDialog) {
+    layout_ = FixedLayoutNew();
+    // Drawn on the layout's window, under the widgets: a window of its own
+    // would cover them.
+    gtk_widget_set_has_window(area_, FALSE);
+    FixedLayoutPut(layout_, area_, {});
+    gtk_container_add(GTK_CONTAINER(window_), layout_);
+    gtk_widget_show(layout_);
+    dialog_style_ = std::make_unique<DialogStyle>(window_);
+  } else {
+    gtk_container_add(GTK_CONTAINER(window_), area_);
+  }
+  gtk_widget_show(area_);
+  gtk_widget_set_can_focus(area_, FALSE);
+  gtk_widget_add_events(pointer_widget(),
+                        GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+  gtk_widget_add_events(window_, GDK_KEY_PRESS_MASK | GDK_STRUCTURE_MASK);
+  // The window's size is what set_geometry() says, not what the user drags.
+  gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
+  if (style == WindowStyle::Borderless) {
+    gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), TRUE);
+    gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_NORMAL);
+  } else {
+    gtk_window_set_decorated(GTK_WINDOW(window_), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_DIALOG);
+  }
+  // Placement is ours alone: never centred or cascaded by GTK. Static gravity
+  // makes the position that of the client area, whatever frame a window
+  // manager adds around it.
+  gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_NONE);
+  gtk_window_set_gravity(GTK_WINDOW(window_), GDK_GRAVITY_STATIC);
+
+  g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(pointer_widget(), "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(pointer_widget(), "button-release-event", G_CALLBACK(OnButtonRelease), this);
+  g_signal_connect(pointer_widget(), "motion-notify-event", G_CALLBACK(OnMotion), this);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window_, "map-event", G_CALLBACK(OnMapEvent), this);
+  g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
+  gtk_widget_realize(window_);
+  if (style == WindowStyle::FixedDialog) {
+    GdkWindow* gdk_window = gtk_widget_get_window(window_);
+    gdk_window_set_functions(gdk_window,
+                             static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+    gdk_window_set_decorations(
+        gdk_window,
+        static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+  }
+}
+
+GtkNativeWindow::~GtkNativeWindow() {
+  covers_.clear();
+  monitors_changed_.reset();
+  if (visibility_idle_ != 0) g_source_remove(visibility_idle_);
+  if (refocus_idle_ != 0) g_source_remove(refocus_idle_);
+  if (paint_idle_ != 0) g_source_remove(paint_idle_);
+  x_canvas_.reset();  // its pixmaps and GCs go before the window
+  if (direct_) cairo_surface_destroy(direct_);
+  cairo_region_destroy(pending_);
+  g_signal_handlers_disconnect_by_data(area_, this);
+  if (layout_) g_signal_handlers_disconnect_by_data(layout_, this);
+  g_signal_handlers_disconnect_by_data(window_, this);
+  gtk_widget_destroy(window_);
+}
+
+void GtkNativeWindow::set_geometry(const PixelRect& rect) {
+  geometry_ = rect;
+  full_screen_ = style_ == WindowStyle::Borderless && CoversPrimary(rect, monitors_->layout());
+  apply_geometry();
+}
+
+PixelRect GtkNativeWindow::placed() const {
+  return PlaceOnScreen(geometry_.value_or(PixelRect{}), full_screen_, monitors_->layout());
+}
+
+void GtkNativeWindow::monitors_changed() {
+  apply_geometry();
+  sync_covers();
+}
+
+void GtkNativeWindow::sync_covers() {
+  const bool wanted = style_ == WindowStyle::Borderless && topmost_ && wants_visible_ && live();
+  const std::vector<PixelRect>& rects =
+      wanted ? monitors_->layout().covers : std::vector<PixelRect>{};
+  if (covers_.size() != rects.size()) {
+    covers_.clear();
+    for (const PixelRect& r : rects) {
+      CoverInput input{[this](int key, int shift) {
+                         if (live()) host_.window_key_down(key, shift);
+                       },
+                       [this](int buttons, int shift, double root_x, double root_y) {
+                         const PixelRect at = placed();
+                         if (live())
+                           host_.window_mouse_move(buttons, shift, root_x - at.x, root_y - at.y);
+                       }};
+      covers_.push_back(std::make_unique<CoverWindow>(r, cursor_.get(), std::move(input), loop_));
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < rects.size(); ++i) covers_[i]->move(rects[i]);
+}
+
+void GtkNativeWindow::apply_geometry() {
+  if (!geometry_) return;
+  const PixelRect r = placed();
+  const int width = r.width > 0 ? r.width : 1;
+  const int height = r.height > 0 ? r.height : 1;
+  // A non-resizable GtkWindow takes the size its child asks for.
+  gtk_widget_set_size_request(dialog() ? layout_ : area_, width, height);
+  if (dialog()) FixedLayoutMove(layout_, area_, {0, 0, width, height});
+  gtk_window_resize(GTK_WINDOW(window_), width, height);
+  gtk_window_move(GTK_WINDOW(window_), r.x, r.y);
+}
+
+void GtkNativeWindow::set_title(const std::string& title) {
+  gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+}
+
+// Shown and hidden once the caller returns to the loop, in the last state
+// asked: a hide and show in one go would otherwise race a window manager
+// still releasing the window, which then stays unmapped.
+void GtkNativeWindow::set_visible(bool visible) {
+  wants_visible_ = visible;
+  if (visibility_idle_ == 0)
+    visibility_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, &ApplyVisibility, this, nullptr);
+}
+
+gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  w->visibility_idle_ = 0;
+  if (w->wants_visible_) {
+    // Only while unmapped: a window manager would go on managing it. One that
+    // still holds it after a hide gets a little time to let go.
+    if (w->topmost_ && w->style_ == WindowStyle::Borderless && !gtk_widget_get_mapped(w->window_) &&
+        !StackOnItsOwn(w->window_) && w->release_waits_ < kReleaseWaits) {
+      ++w->release_waits_;
+      w->visibility_idle_ = g_timeout_add(kReleaseWaitMs, &ApplyVisibility, w);
+      return G_SOURCE_REMOVE;
+    }
+    w->release_waits_ = 0;
+    w->focus_after_hide_.reset();
+    gtk_widget_show(w->window_);
+    w->sync_covers();
+  } else {
+    w->release_waits_ = 0;
+    w->sync_covers();
+    gtk_widget_hide(w->window_);
+    const GObjectPtr<GtkWidget> owner = w->focus_after_hide_.lock();
+    w->focus_after_hide_.reset();
+    if (owner && gtk_widget_get_mapped(owner.get())) TakeFocus(owner.get());
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void GtkNativeWindow::set_topmost() {
+  topmost_ = true;
+  // Shown already, a window managed so far stays in the window manager's
+  // layer of windows kept above until it is hidden and shown again.
+  if (style_ == WindowStyle::Borderless) StackOnItsOwn(window_);
+  StayOnTop(window_);
+  if (!std::exchange(refocus_connected_, true))
+    g_signal_connect(window_, "focus-out-event", G_CALLBACK(OnFocusOut), this);
+  sync_covers();
+}
+
+void GtkNativeWindow::apply_topmost() {
+  if (topmost_ && gtk_widget_get_realized(window_)) RaiseToTop(window_);
+}
+
+void GtkNativeWindow::set_cursor(const CursorImage* cursor) {
+  cursor_.reset();
+  if (cursor) cursor_ = MakeGdkCursor(gtk_widget_get_display(window_), *cursor);
+  apply_cursor();
+}
+
+void GtkNativeWindow::apply_cursor() {
+  if (!gtk_widget_get_realized(window_)) return;
+  gdk_window_set_cursor(gtk_widget_get_window(window_), cursor_.get());
+  if (gtk_widget_get_realized(area_))
+    gdk_window_set_cursor(gtk_widget_get_window(area_), cursor_.get());
+  for (const auto& cover : covers_) cover->set_cursor(cursor_.get());
+}
+
+void GtkNativeWindow::grab_focus() {
+  wants_focus_ = true;
+  if (mapped()) apply_focus();
+}
+
+void GtkNativeWindow::apply_focus() { TakeFocus(window_); }
+
+void GtkNativeWindow::set_owner(NativeWindow* owner) {
+  GtkWindow* self = GTK_WINDOW(window_);
+  if (!owner) {
+    GtkWindow* was = gtk_window_get_transient_for(self);
+    gtk_window_set_modal(self, FALSE);
+    gtk_window_set_transient_for(self, nullptr);
+    // Without a window manager the focus would fall to the root window.
+    if (was && !wants_visible_) {
+      if (visibility_idle_ != 0)
+        focus_after_hide_.reset(GTK_WIDGET(was));
+      else if (gtk_widget_get_mapped(GTK_WIDGET(was)))
+        TakeFocus(GTK_WIDGET(was));
+    }
+    return;
+  }
+  auto* gtk_owner = dynamic_cast<GtkNativeWindow*>(owner);
+  if (!gtk_owner || gtk_owner == this)
+    throw WindowError("a window's owner must be another window of the GTK backend");
+  focus_after_hide_.reset();
+  gtk_window_set_transient_for(self, GTK_WINDOW(gtk_owner->window_));
+  gtk_window_set_modal(self, TRUE);
+}
+
+void GtkNativeWindow::set_modal(bool modal) {
+  gtk_window_set_modal(GTK_WINDOW(window_), modal ? TRUE : FALSE);
+}
+
+void GtkNativeWindow::invalidate(const PixelRect& rect) {
+  if (rect.empty()) return;
+  if (dialog()) {
+    // Through GTK: painting straight onto the X window would cover the
+    // widgets that share it.
+    gtk_widget_queue_draw_area(area_, rect.x, rect.y, rect.width, rect.height);
+    return;
+  }
+  const cairo_rectangle_int_t r{rect.x, rect.y, rect.width, rect.height};
+  cairo_region_union_rectangle(pending_, &r);
+  if (paint_idle_ == 0)
+    paint_idle_ =
+        g_idle_add_full(G_PRIORITY_HIGH_IDLE, &GtkNativeWindow::PaintPending, this, nullptr);
+}
+
+gboolean GtkNativeWindow::PaintPending(gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  w->paint_idle_ = 0;
+  w->paint_pending();
+  return G_SOURCE_REMOVE;
+}
+
+void GtkNativeWindow::paint_pending() {
+  if (paint_idle_ != 0) {
+    g_source_remove(paint_idle_);
+    paint_idle_ = 0;
+  }
+  if (cairo_region_is_empty(pending_)) return;
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  if (!mapped()) {
+    // Not on the screen: the expose when it maps paints it all.
+    gtk_widget_queue_draw_region(area_, pending_);
+  } else if (live() && gdk_window) {
+    if (!x_canvas_ && !direct_) {
+      GdkVisual* visual = gdk_window_get_visual(gdk_window);
+      x_canvas_ = XCanvas::Create(GDK_WINDOW_XDISPLAY(gdk_window), GDK_WINDOW_XID(gdk_window),
+                                  GDK_VISUAL_XVISUAL(visual), gdk_visual_get_depth(visual));
+      if (!x_canvas_)
+        direct_ = cairo_xlib_surface_create(
+            GDK_WINDOW_XDISPLAY(gdk_window), GDK_WINDOW_XID(gdk_window), GDK_VISUAL_XVISUAL(visual),
+            gdk_window_get_width(gdk_window), gdk_window_get_height(gdk_window));
+    }
+    if (x_canvas_) {
+      paint_region(*x_canvas_);
+      XFlush(GDK_WINDOW_XDISPLAY(gdk_window));
+    } else {
+      cairo_xlib_surface_set_size(direct_, gdk_window_get_width(gdk_window),
+                                  gdk_window_get_height(gdk_window));
+      cairo_t* cr = cairo_create(direct_);
+      CairoCanvas canvas(cr);
+      paint_region(canvas);
+      cairo_destroy(cr);
+      cairo_surface_flush(direct_);
+    }
+  }
+  cairo_region_t* empty = cairo_region_create();
+  cairo_region_destroy(pending_);
+  pending_ = empty;
+}
+
+void GtkNativeWindow::paint_region(Canvas& canvas) {
+  const int n = cairo_region_num_rectangles(pending_);
+  for (int i = 0; i < n && live(); ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(pending_, i, &r);
+    host_.paint(canvas, PixelRect{r.x, r.y, r.width, r.height});
+  }
+}
+
+void GtkNativeWindow::update() {
+  if (!gtk_widget_get_realized(area_)) return;
+  paint_pending();
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  // Still paints synchronously on X11; the frame clock has no such call.
+  gdk_window_process_updates(gtk_widget_get_window(area_), TRUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+std::uintptr_t GtkNativeWindow::handle() const {
+  if (!gtk_widget_get_realized(window_)) return 0;
+  return GDK_WINDOW_XID(gtk_widget_get_window(window_));
+}
+
+bool GtkNativeWindow::mapped() const {
+  return gtk_widget_get_mapped(window_) &&
+         (gdk_window_get_state(gtk_widget_get_window(window_)) & GDK_WINDOW_STATE_WITHDRAWN) == 0;
+}
+
+bool GtkNativeWindow::managed() const { return ManagedByWindowManager(window_); }
+
+gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (!w->live()) return TRUE;
+  if (w->x_canvas_) w->x_canvas_->drawable_changed();
+  CairoCanvas canvas(cr);
+  // One call for each rectangle GTK repaints: their bounding box would take in
+  // parts that nobody invalidated.
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+  if (list->status == CAIRO_STATUS_SUCCESS) {
+    for (int i = 0; i < list->num_rectangles && w->live(); ++i) {
+      const cairo_rectangle_t& r = list->rectangles[i];
+      const PixelRect clip = OuterPixels(r.x, r.y, r.x + r.width, r.y + r.height);
+      if (clip.empty()) continue;
+      w->host_.paint(canvas, clip);
+    }
+  } else {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const PixelRect clip = OuterPixels(x1, y1, x2, y2);
+    if (!clip.empty()) w->host_.paint(canvas, clip);
+  }
+  cairo_rectangle_list_destroy(list);
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (w->dialog()) {
+    // The form moves the focus in its own order and presses its default and
+    // cancel buttons: no widget sees these keys (a focused button would
+    // press itself too). An open drop-down list grabs the keyboard, so its
+    // keys never come here.
+    if (const int key = DialogKey(event->keyval); key != 0) {
+      // An input method composing in a text box takes them (to pick a
+      // candidate or to commit, say).
+      GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w->window_));
+      if (focus && GTK_IS_ENTRY(focus) &&
+          gtk_entry_im_context_filter_keypress(GTK_ENTRY(focus), event))
+        return TRUE;
+      if (w->live()) w->host_.key_down(key, ShiftFromState(event->state));
+      return TRUE;
+    }
+    // Any other key is the focused widget's, as GTK hands it on; with none,
+    // the form's.
+    if (gtk_window_get_focus(GTK_WINDOW(w->window_))) return FALSE;
+  }
+  if (w->live())
+    w->host_.key_down(VirtualKeyFromKeyval(BaseKeyval(event)), ShiftFromState(event->state));
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (!w->on_form(event->window, event->x, event->y, false)) return FALSE;
+  // GDK adds a 2BUTTON/3BUTTON event after the second and third press: not a press.
+  if (event->type != GDK_BUTTON_PRESS) return TRUE;
+  const int button = ButtonFromGdk(event->button);
+  if (w->live() && button != 0)
+    w->host_.mouse_down(button, ShiftFromState(event->state), event->x, event->y);
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (!w->on_form(event->window, event->x, event->y, true)) return FALSE;
+  const int button = ButtonFromGdk(event->button);
+  if (w->live() && button != 0)
+    w->host_.mouse_up(button, ShiftFromState(event->state), event->x, event->y);
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (!w->on_form(event->window, event->x, event->y, ButtonsFromState(event->state) != 0))
+    return FALSE;
+  if (w->live())
+    w->host_.mouse_move(ButtonsFromState(event->state), ShiftFromState(event->state), event->x,
+                        event->y);
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (w->live()) w->host_.close_requested();
+  return TRUE;  // the form decides; GTK must not destroy the window
+}
+
+gboolean GtkNativeWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  w->apply_cursor();
+  w->apply_topmost();
+  w->apply_geometry();
+  // A window manager gives a new window it manages the focus; otherwise so do we.
+  if (w->wants_focus_ || !w->managed()) w->apply_focus();
+  return FALSE;
+}
+
+gboolean GtkNativeWindow::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  // Once the focus has settled: a window manager may hand it on in steps.
+  if (w->refocus_idle_ == 0)
+    w->refocus_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &Refocus, self, nullptr);
+  return FALSE;
+}
+
+gboolean GtkNativeWindow::Refocus(gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  w->refocus_idle_ = 0;
+  // A window mapped later took the keyboard (its window manager gave it, or
+  // it took it itself): nobody hands it back to a window that no window
+  // manager manages. Our own windows (a cover) may keep it.
+  if (w->wants_focus_ && w->live() && w->mapped() && !w->managed() && !FocusIsOurs(w->window_))
+    w->apply_focus();
+  return G_SOURCE_REMOVE;
+}
+
+void GtkNativeWindow::OnRealize(GtkWidget*, gpointer self) {
+  static_cast<GtkNativeWindow*>(self)->apply_cursor();
+}
+
+bool GtkNativeWindow::on_form(GdkWindow* window, double x, double y, bool held) const {
+  if (!dialog()) return true;
+  // Input that a control's widget passed on is still the control's.
+  if (window != gtk_widget_get_window(layout_)) return false;
+  // Held since a press on the form, the pointer is the form's wherever it goes.
+  return held || !FixedLayoutChildCovers(layout_, x, y, area_);
+}
+
+std::shared_ptr<OptionGroup> GtkNativeWindow::option_group(GtkWidget* layout) {
+  std::shared_ptr<OptionGroup>& group = option_groups_[layout];
+  if (!group) group = std::make_shared<OptionGroup>();
+  return group;
+}
+
+std::unique_ptr<NativeControl> GtkNativeWindow::create_control(const NativeControlDesign& design,
+                                                               NativeControl* container,
+                                                               ControlEvents& events) {
+  if (!dialog()) return nullptr;  // the display paints its controls
+  GtkWidget* layout = layout_;
+  if (container) {
+    auto* frame = dynamic_cast<FrameControl*>(container);
+    if (!frame) throw ControlError("a control's container must be a frame of this window");
+    layout = frame->layout();
+  }
+  const ControlSite site{layout, events, loop_, design};
+  switch (design.kind) {
+    case ControlKind::Frame:
+      return std::make_unique<FrameControl>(site);
+    case ControlKind::CommandButton:
+      return std::make_unique<CommandButtonControl>(site);
+    case ControlKind::OptionButton:
+      return std::make_unique<OptionButtonControl>(site, option_group(layout));
+    case ControlKind::CheckBox:
+      return std::make_unique<CheckBoxControl>(site);
+    case ControlKind::ComboBox:
+      return std::make_unique<ComboBoxControl>(site);
+    case ControlKind::HScrollBar:
+      return std::make_unique<ScrollBarControl>(site);
+    case ControlKind::Label:
+      return std::make_unique<LabelControl>(site);
+    case ControlKind::TextBox:
+      return std::make_unique<TextBoxControl>(site);
+    case ControlKind::ListBox:
+      return std::make_unique<ListBoxControl>(site);
+  }
+  return nullptr;
+}
+
+void GtkNativeWindow::set_widget_style(const WidgetStyle& style) {
+  if (dialog_style_) dialog_style_->apply(style);
+}
+
+}  // namespace toolkit::gtk

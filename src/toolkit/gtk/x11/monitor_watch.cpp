@@ -1,0 +1,95 @@
+#include "toolkit/gtk/x11/monitor_watch.h"
+
+#include <X11/extensions/Xrandr.h>
+#include <gdk/gdkx.h>
+
+#include <utility>
+#include <vector>
+
+#include "toolkit/gtk/x11/x_error_trap.h"
+#include "toolkit/gtk/x11/x_monitors.h"
+
+namespace toolkit::gtk {
+
+MonitorWatch::Subscription& MonitorWatch::Subscription::operator=(Subscription&& other) noexcept {
+  if (this != &other) {
+    reset();
+    watch_ = std::exchange(other.watch_, nullptr);
+    id_ = other.id_;
+  }
+  return *this;
+}
+
+void MonitorWatch::Subscription::reset() {
+  if (watch_) watch_->listeners_.erase(id_);
+  watch_ = nullptr;
+}
+
+MonitorWatch::MonitorWatch() : display_(gdk_display_get_default()) {
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display_);
+  root_ = DefaultRootWindow(xdisplay);
+  int error_base = 0;
+  if (!XRRQueryExtension(xdisplay, &randr_event_base_, &error_base)) randr_event_base_ = -1;
+  {
+    // Added to whatever GDK selects on the root (RandR's screen changes
+    // among them): a monitor made or deleted brings only the root's
+    // ConfigureNotify.
+    XErrorTrap trap(display_);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(xdisplay, root_, &attributes))
+      XSelectInput(xdisplay, root_, attributes.your_event_mask | StructureNotifyMask);
+  }
+  read();
+  gdk_window_add_filter(nullptr, &MonitorWatch::Filter, this);
+}
+
+MonitorWatch::~MonitorWatch() {
+  gdk_window_remove_filter(nullptr, &MonitorWatch::Filter, this);
+  if (reread_idle_ != 0) g_source_remove(reread_idle_);
+}
+
+MonitorWatch::Subscription MonitorWatch::subscribe(std::function<void()> changed) {
+  const int id = ++next_id_;
+  listeners_.emplace(id, std::move(changed));
+  return Subscription(this, id);
+}
+
+void MonitorWatch::read() {
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display_);
+  XErrorTrap trap(display_);
+  const PixelRect root = RootSize(xdisplay, root_);
+  layout_ = ChooseLayout(ReadMonitors(xdisplay, root_), root.width, root.height);
+}
+
+GdkFilterReturn MonitorWatch::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self) {
+  auto* w = static_cast<MonitorWatch*>(self);
+  const auto* e = static_cast<const XEvent*>(xevent);
+  const bool root_changed = e->type == ConfigureNotify && e->xconfigure.window == w->root_;
+  const bool randr_changed =
+      w->randr_event_base_ >= 0 && (e->type == w->randr_event_base_ + RRScreenChangeNotify ||
+                                    e->type == w->randr_event_base_ + RRNotify);
+  // Read once the burst of events is handled, outside GDK's own handling.
+  if ((root_changed || randr_changed) && w->reread_idle_ == 0)
+    w->reread_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, &MonitorWatch::Reread, w, nullptr);
+  return GDK_FILTER_CONTINUE;
+}
+
+gboolean MonitorWatch::Reread(gpointer self) {
+  auto* w = static_cast<MonitorWatch*>(self);
+  w->reread_idle_ = 0;
+  const MonitorLayout before = w->layout_;
+  w->read();
+  if (w->layout_ == before) return G_SOURCE_REMOVE;
+  // A listener may subscribe or unsubscribe others.
+  std::vector<int> ids;
+  for (const auto& [id, f] : w->listeners_) ids.push_back(id);
+  for (int id : ids) {
+    const auto it = w->listeners_.find(id);
+    if (it == w->listeners_.end()) continue;
+    const std::function<void()> f = it->second;
+    f();
+  }
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace toolkit::gtk
