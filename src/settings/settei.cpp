@@ -47,7 +47,7 @@ toolkit::Geometry At(float left, float top, float width, float height) {
   return {left, top, width, height};
 }
 
-// A stored text that does not convert leaves its control as designed.
+// A stored text that does not convert leaves its control as it is.
 template <typename Apply>
 void KeepDesignOnError(const char* key, Apply&& apply) {
   try {
@@ -253,39 +253,30 @@ void SETTEI::Form_Load() {
     HScroll1.Value(static_cast<int>(clamped));
   }
 
-  // The first touch of the display window: its load step runs here, hidden. Each default is
-  // what the display took from the same key, and so is what a text it could not take gives.
+  // Each font and colour key as the display took it: the stored text in the same conversion,
+  // and the display's value where there is none or it does not convert. The first display
+  // value asked for is the display window's first touch: its load step runs there, hidden.
   MainForm& display = module1_.mainform();
   stored_texts_.clear();
-  auto stored = [&](const char* key) {
-    std::optional<std::string> text = module1_.FindSetting(key);
-    if (text) stored_texts_[key] = *text;
-    return text;
+  auto take = [&](const char* key, auto display_value, auto convert, auto apply) {
+    apply(display_value);
+    if (const std::optional<std::string> text = module1_.FindSetting(key)) {
+      stored_texts_[key] = *text;
+      KeepDesignOnError(key, [&] { apply(convert(*text)); });
+    }
   };
-  const std::string display_face = display.Label1.FontName();
-  Labelfont.FontName(stored("font").value_or(display_face));
-  const float display_size = display.Label1.FontSize();
-  Labelfont.FontSize(display_size);
-  if (const auto text = stored("fontsize"))
-    KeepDesignOnError("fontsize", [&] { Labelfont.FontSize(store::ToSingle(*text)); });
-  const bool display_bold = display.Label1.FontBold();
-  Labelfont.FontBold(display_bold);
-  if (const auto text = stored("fontbold"))
-    KeepDesignOnError("fontbold", [&] { Labelfont.FontBold(store::ToBoolean(*text)); });
-  const bool display_italic = display.Label1.FontItalic();
-  Labelfont.FontItalic(display_italic);
-  if (const auto text = stored("fontitalic"))
-    KeepDesignOnError("fontitalic", [&] { Labelfont.FontItalic(store::ToBoolean(*text)); });
-  const Color display_colour = display.Label1.ForeColor();
-  Labelfont.ForeColor(display_colour);
-  if (const auto text = stored("fontcolor"))
-    KeepDesignOnError("fontcolor",
-                      [&] { Labelfont.ForeColor(static_cast<Color>(store::ToInt32(*text))); });
-  const Color display_back = display.BackColor();
-  Cmd_backcolor.BackColor(display_back);
-  if (const auto text = stored("backcolor"))
-    KeepDesignOnError("backcolor",
-                      [&] { Cmd_backcolor.BackColor(static_cast<Color>(store::ToInt32(*text))); });
+  auto colour = [](std::string_view text) { return static_cast<Color>(store::ToInt32(text)); };
+  take(
+      "font", display.Label1.FontName(), [](std::string_view text) { return std::string(text); },
+      [&](const std::string& v) { Labelfont.FontName(v); });
+  take("fontsize", display.Label1.FontSize(), store::ToSingle,
+       [&](float v) { Labelfont.FontSize(v); });
+  take("fontbold", display.Label1.FontBold(), store::ToBoolean,
+       [&](bool v) { Labelfont.FontBold(v); });
+  take("fontitalic", display.Label1.FontItalic(), store::ToBoolean,
+       [&](bool v) { Labelfont.FontItalic(v); });
+  take("fontcolor", display.Label1.ForeColor(), colour, [&](Color v) { Labelfont.ForeColor(v); });
+  take("backcolor", display.BackColor(), colour, [&](Color v) { Cmd_backcolor.BackColor(v); });
   // The run-wide texts: a missing key reads as "1", which its control writes back.
   stored_texts_["provider"] = module1_.Provider_Val;
   stored_texts_["appear"] = module1_.Appear_Val;
