@@ -41,6 +41,12 @@ char32_t DecodeSingle(unsigned char b) {
   return 0xF8F1 + (b - 0xFD);  // 0xFD-0xFF
 }
 
+// The rows where a character can have a code Windows does not write (NEC row 13, the IBM
+// extension rows and their NEC-selected copies); every other pair encodes back to itself.
+bool HoldsSecondCodes(unsigned char lead) {
+  return lead == 0x87 || lead == 0xED || lead == 0xEE || lead >= 0xFA;
+}
+
 // Lower ranks win when a character has several codes, as in Windows.
 int Rank(unsigned lead) {
   if (lead == 0x87) return 1;                  // NEC row 13
@@ -96,7 +102,6 @@ std::string CharacterName(char32_t c) {
 std::string Cp932ToUtf8(std::string_view bytes) { return DecodeCp932(bytes).text; }
 
 Cp932Decoding DecodeCp932(std::string_view bytes) {
-  const EncodeTable& encoder = Encoder();
   Cp932Decoding out;
   out.text.reserve(bytes.size() + bytes.size() / 2);
   for (std::size_t i = 0; i < bytes.size();) {
@@ -109,7 +114,8 @@ Cp932Decoding DecodeCp932(std::string_view bytes) {
     if (i + 1 < bytes.size() && IsTrail(static_cast<unsigned char>(bytes[i + 1]))) {
       const auto trail = static_cast<unsigned char>(bytes[i + 1]);
       const char32_t c = DecodePair(b, trail);
-      if (c == 0 || encoder.Find(c) != (b << 8 | trail)) out.encodes_back = false;
+      if (c == 0 || (HoldsSecondCodes(b) && Encoder().Find(c) != (b << 8 | trail)))
+        out.encodes_back = false;
       AppendUtf8(out.text, c != 0 ? c : kReplacement);
       i += 2;
     } else {
