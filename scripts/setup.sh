@@ -7,9 +7,10 @@ packages=(
   libgtk-3-dev libglib2.0-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev
   libx11-dev libxtst-dev libxfixes-dev libxrandr-dev libxrender-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipafont-mincho fonts-ipafont-gothic fonts-dejavu-core
+  fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-cjk fonts-dejavu-core
   xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils imagemagick
   xscreensaver desktop-file-utils
+  dpkg-dev file lintian
   dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 

@@ -8,6 +8,9 @@ scripts/setup.sh
 jobs=$(nproc)
 fuzz_seconds=${SORAZUMI_FUZZ_SECONDS:-30}
 
+echo "== include layers"
+scripts/check_includes.py
+
 echo "== build"
 cmake -S . -B build >/dev/null
 cmake --build build -j"$jobs"

@@ -151,7 +151,7 @@ void MainForm::load_font_and_colours() {
 
 void MainForm::Form_Load() {
   load_font_and_colours();
-  const auto path = runtime().AppPath() / "Sorazumi";
+  const auto path = module1_.word_list().ReadPath();
   Free_file = 1;
   try {
     const store::WordListRead list = store::ReadWordList(path);

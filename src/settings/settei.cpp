@@ -15,6 +15,7 @@
 #include "store/conversions.h"
 #include "store/settings_store.h"
 #include "store/word_list_file.h"
+#include "store/word_list_location.h"
 #include "toolkit/common_dialogs/records.h"
 #include "toolkit/runtime.h"
 
@@ -294,7 +295,7 @@ void SETTEI::Form_Load() {
 void SETTEI::read_word_list() {
   // A file that fails part-way keeps what was read; the display's own read
   // has already refused a missing or short file.
-  const store::WordListRead list = store::ReadWordList(runtime().AppPath() / "Sorazumi");
+  const store::WordListRead list = store::ReadWordList(module1_.word_list().ReadPath());
   module1_.Word_Count = list.count_item;
   kept_bytes_ = store::KeptEntryBytes(list);
   for (const std::string& entry : list.entries) List_Words.AddItem(entry);
@@ -353,7 +354,7 @@ void SETTEI::Command3_Click() {
 }
 
 bool SETTEI::write_word_list() {
-  const auto path = runtime().AppPath() / "Sorazumi";
+  const auto path = module1_.word_list().SavePath();
   const long n = List_Words.size();
   std::vector<std::string> entries;
   entries.reserve(static_cast<std::size_t>(n));
@@ -362,7 +363,9 @@ bool SETTEI::write_word_list() {
     if (n > kMaxEntries)
       throw store::WordListError(std::to_string(n) + " entries, at most " +
                                  std::to_string(kMaxEntries) + " fit");
+    store::FolderForSaving folder(path);
     store::WriteWordList(path, entries, kept_bytes_);
+    folder.Keep();
     return true;
   } catch (const store::UnencodableEntry& e) {
     std::fprintf(stderr, "sorazumi: %s\n", e.what());

@@ -6,12 +6,18 @@
 
 #include "startup/host_start.h"
 #include "startup/module1.h"
+#include "store/base_folders.h"
 #include "store/settings_store.h"
+#include "store/word_list_location.h"
 #include "toolkit/gtk/host/host_backend.h"
 #include "toolkit/gtk/x11/gtk_backend.h"
 #include "toolkit/runtime.h"
 
 namespace {
+
+store::WordListLocation UsersWordList(const toolkit::Runtime& runtime) {
+  return store::WordListLocation(runtime.AppPath(), store::UserDataFolder());
+}
 
 // The saver inside a screen-saver host's window, until the host ends it.
 int RunInHostWindow(int argc, char** argv, const sorazumi::HostTarget& target) {
@@ -24,7 +30,8 @@ int RunInHostWindow(int argc, char** argv, const sorazumi::HostTarget& target) {
   }
   toolkit::Runtime runtime(*backend, toolkit::Runtime::ExecutableFolder());
   store::SettingsStore settings(store::SettingsStore::DefaultRoot());
-  sorazumi::Module1 module1(runtime, settings, sorazumi::ArgumentText(argc, argv));
+  sorazumi::Module1 module1(runtime, settings, UsersWordList(runtime),
+                            sorazumi::ArgumentText(argc, argv));
   backend->on_end_request([&] { runtime.dispatch([&] { module1.HostEnded(); }); });
   backend->on_resized([&] { runtime.dispatch([&] { module1.HostResized(); }); });
   return runtime.start([&] { module1.HostMain(); });
@@ -53,6 +60,6 @@ int main(int argc, char** argv) {
   }
   toolkit::Runtime runtime(*backend, toolkit::Runtime::ExecutableFolder());
   store::SettingsStore settings(store::SettingsStore::DefaultRoot());
-  sorazumi::Module1 module1(runtime, settings, arguments);
+  sorazumi::Module1 module1(runtime, settings, UsersWordList(runtime), arguments);
   return runtime.start([&] { module1.Main(); });
 }

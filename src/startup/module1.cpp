@@ -19,8 +19,11 @@ constexpr const char* kDialogTitle = "設定";
 }  // namespace
 
 Module1::Module1(toolkit::Runtime& runtime, store::SettingsStore& settings,
-                 std::string argument_text)
-    : runtime_(runtime), settings_(settings), argument_text_(std::move(argument_text)) {
+                 store::WordListLocation word_list, std::string argument_text)
+    : runtime_(runtime),
+      settings_(settings),
+      word_list_(std::move(word_list)),
+      argument_text_(std::move(argument_text)) {
   mainform_ = std::make_unique<MainForm>(*this);
   settei_ = std::make_unique<SETTEI>(*this);
 }

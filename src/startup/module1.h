@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/word_list_location.h"
+
 namespace toolkit {
 class Runtime;
 }
@@ -20,7 +22,8 @@ class SETTEI;
 // here; the forms are its members.
 class Module1 {
  public:
-  Module1(toolkit::Runtime& runtime, store::SettingsStore& settings, std::string argument_text);
+  Module1(toolkit::Runtime& runtime, store::SettingsStore& settings,
+          store::WordListLocation word_list, std::string argument_text);
   ~Module1();
   Module1(const Module1&) = delete;
   Module1& operator=(const Module1&) = delete;
@@ -50,6 +53,8 @@ class Module1 {
   MainForm& mainform() { return *mainform_; }
   SETTEI& settei() { return *settei_; }
   toolkit::Runtime& runtime() { return runtime_; }
+  // Where the word list is read and saved.
+  const store::WordListLocation& word_list() const { return word_list_; }
 
   // The store, application ZUV, section tate.
   std::string GetSetting(std::string_view key, std::string_view default_text) const;
@@ -63,6 +68,7 @@ class Module1 {
 
   toolkit::Runtime& runtime_;
   store::SettingsStore& settings_;
+  store::WordListLocation word_list_;
   std::string argument_text_;
   std::unique_ptr<MainForm> mainform_;
   std::unique_ptr<SETTEI> settei_;

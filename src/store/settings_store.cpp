@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <glib.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,8 +13,8 @@
 #include <memory>
 #include <optional>
 #include <system_error>
-#include <vector>
 
+#include "store/base_folders.h"
 #include "store/file_io.h"
 
 namespace store {
@@ -177,18 +176,7 @@ void CreateFolders(const fs::path& folder) {
 SettingsStore::SettingsStore(fs::path config_root) : root_(std::move(config_root)) {}
 
 fs::path SettingsStore::DefaultRoot() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return config;
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return fs::path(home) / ".config";
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-      found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] != '\0') {
-    return fs::path(found->pw_dir) / ".config";
-  }
+  if (auto folder = UserConfigFolder()) return *folder;
   throw StoreError("cannot find the home folder for the settings");
 }
 

@@ -61,17 +61,27 @@ class InstallTest : public ::testing::Test {
   InstalledPrefix installed_;
 };
 
-TEST_F(InstallTest, OneProgramFolderWithTheSampleListAndARelativeLinkToIt) {
+TEST_F(InstallTest, OneProgramFolderWithTheSampleListAndRelativeLinksToIt) {
   const fs::path program = installed_.program_folder() / "sorazumi";
   ASSERT_TRUE(fs::is_regular_file(program)) << installed_.first_output();
   EXPECT_EQ(access(program.c_str(), X_OK), 0);
   EXPECT_EQ(ReadBytes(installed_.word_list()), ReadBytes(TestedBuildDir() / "Sorazumi"));
 
-  ASSERT_TRUE(fs::is_symlink(installed_.link())) << installed_.first_output();
-  EXPECT_TRUE(fs::read_symlink(installed_.link()).is_relative())
-      << fs::read_symlink(installed_.link());
-  EXPECT_EQ(fs::canonical(installed_.link()), fs::canonical(program));
+  for (const fs::path& link : {installed_.link(), installed_.host_link()}) {
+    ASSERT_TRUE(fs::is_symlink(link)) << link << "\n" << installed_.first_output();
+    EXPECT_TRUE(fs::read_symlink(link).is_relative()) << fs::read_symlink(link);
+    EXPECT_EQ(fs::canonical(link), fs::canonical(program)) << link;
+  }
   EXPECT_EQ(installed_.first_output().find("Kept"), std::string::npos) << installed_.first_output();
+}
+
+TEST_F(InstallTest, TheManualPageTheXScreenSaverEntryAndTheDocumentsGoUnderShare) {
+  const fs::path share = installed_.prefix() / "share";
+  for (const fs::path& file :
+       {share / "man" / "man1" / "sorazumi.1.gz",
+        share / "xscreensaver" / "config" / "sorazumi.xml",
+        share / "doc" / "sorazumi" / "copyright", share / "doc" / "sorazumi" / "changelog.gz"})
+    EXPECT_TRUE(fs::is_regular_file(file)) << file;
 }
 
 TEST_F(InstallTest, AReinstallKeepsTheUsersWordListAndSaysSo) {
@@ -121,14 +131,17 @@ TEST_F(InstallTest, DesktopEntriesPassTheValidator) {
   }
 }
 
-TEST_F(InstallTest, TheProgramStartedThroughTheLinkFindsItsWordList) {
-  XServer server({.width = 640, .height = 480});
-  XObserver observer(server.display_name());
-  ProgramEnvironment environment;
-  // Started from a folder without a list: the list it finds is its own folder's.
-  Program saver(installed_.link(), {"/s"}, environment.home(), environment.variables(server));
-  EXPECT_TRUE(observer.wait_viewable("Sorazumi", std::chrono::seconds(30)))
-      << observer.describe() << saver.output();
+TEST_F(InstallTest, TheProgramStartedThroughEitherLinkFindsItsWordList) {
+  for (const fs::path& link : {installed_.link(), installed_.host_link()}) {
+    SCOPED_TRACE(link.string());
+    XServer server({.width = 640, .height = 480});
+    XObserver observer(server.display_name());
+    ProgramEnvironment environment;
+    // Started from a folder without a list: the list it finds is its own folder's.
+    Program saver(link, {"/s"}, environment.home(), environment.variables(server));
+    EXPECT_TRUE(observer.wait_viewable("Sorazumi", std::chrono::seconds(30)))
+        << observer.describe() << saver.output();
+  }
 }
 
 TEST(StagedInstallTest, EverythingLandsUnderDestdirAndAListThereIsKept) {
@@ -144,8 +157,11 @@ TEST(StagedInstallTest, EverythingLandsUnderDestdirAndAListThereIsKept) {
   EXPECT_TRUE(fs::is_regular_file(program));
   EXPECT_TRUE(
       fs::is_regular_file(staged / "share" / "applications" / "screensavers" / "sorazumi.desktop"));
-  ASSERT_TRUE(fs::is_symlink(staged / "bin" / "sorazumi"));
-  EXPECT_EQ(fs::canonical(staged / "bin" / "sorazumi"), fs::canonical(program));
+  for (const fs::path& link :
+       {staged / "bin" / "sorazumi", staged / "libexec/xscreensaver/sorazumi"}) {
+    ASSERT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_EQ(fs::canonical(link), fs::canonical(program)) << link;
+  }
 
   const fs::path list = staged / "lib" / "sorazumi" / "Sorazumi";
   WriteBytes(list, kUsersList);

@@ -23,6 +23,10 @@ class InstalledPrefix {
   std::filesystem::path program_folder() const { return prefix_ / "lib" / "sorazumi"; }
   std::filesystem::path word_list() const { return program_folder() / "Sorazumi"; }
   std::filesystem::path link() const { return prefix_ / "bin" / "sorazumi"; }
+  // The link in the folder xfce4-screensaver and mate-screensaver run savers from.
+  std::filesystem::path host_link() const {
+    return prefix_ / "libexec" / "xscreensaver" / "sorazumi";
+  }
   std::filesystem::path settings_entry() const {
     return prefix_ / "share" / "applications" / "sorazumi.desktop";
   }

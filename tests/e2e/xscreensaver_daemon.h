@@ -30,6 +30,8 @@ class XScreenSaverDaemon {
   void command(const std::string& verb);
   // What the daemon printed (it runs with -verbose).
   std::string log() const;
+  // The home of the user the daemon and its savers run as.
+  const std::filesystem::path& home() const { return home_; }
 
  private:
   std::vector<std::string> as_user(std::vector<std::string> argv) const;

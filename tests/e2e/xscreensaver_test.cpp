@@ -1,5 +1,6 @@
 // The installed saver run by Debian's xscreensaver daemon, as a new user sets
-// it up: its only program, switched on and off with xscreensaver-command.
+// it up: its only program, switched on and off with xscreensaver-command,
+// showing the list beside it or the user's own.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -74,6 +75,23 @@ TEST_F(XScreenSaverTest, ActivateFadesTheSayingInAndDeactivateEndsTheSaverWithin
   EXPECT_TRUE(ended) << "still running " << took.count() << " ms after -deactivate\n"
                      << daemon.log();
   EXPECT_LE(took, seconds(1));
+}
+
+TEST_F(XScreenSaverTest, TheSaverShowsTheListOfTheUserTheDaemonRunsAs) {
+  XScreenSaverDaemon daemon(server_, installed_.link().string() + " -root");
+  // With no list beside the program, a saying can only come from the user's.
+  std::filesystem::remove(installed_.word_list());
+  const std::filesystem::path list = daemon.home() / ".local" / "share" / "ZUV" / "Sorazumi";
+  std::filesystem::create_directories(list.parent_path());
+  testing_support::WriteBytes(list, "1\r\n\"\x89\x4A\"\r\n");  // 雨, in code page 932
+
+  daemon.command("-activate");
+  const auto brightest = [&] { return LightOf(observer_.screenshot()).brightest; };
+  // Blanked first: what lit the screen before is not the saying.
+  ASSERT_TRUE(WaitUntil([&] { return brightest() <= 16; }, seconds(20), milliseconds(50)))
+      << daemon.log();
+  EXPECT_TRUE(WaitUntil([&] { return brightest() > 16; }, seconds(30), milliseconds(100)))
+      << daemon.log();
 }
 
 }  // namespace

@@ -15,14 +15,16 @@
 namespace testing_support {
 
 // One program run on the headless backend: its own program folder (with the
-// word list) and its own settings folder.
+// word list), its own settings folder and its own data folder (with no list
+// of the user's until a test puts one there).
 class App {
  public:
   explicit App(std::string arguments = "/s", toolkit::ScreenMetrics metrics = {})
       : backend(metrics),
         runtime(backend, dir / "program"),
         settings(dir / "config"),
-        module1(runtime, settings, std::move(arguments)) {
+        module1(runtime, settings, store::WordListLocation(dir / "program", dir / "data"),
+                std::move(arguments)) {
     std::filesystem::create_directories(dir / "program");
   }
 
@@ -33,6 +35,7 @@ class App {
   void write_word_file(const std::string& bytes) { WriteBytes(word_list_path(), bytes); }
   std::filesystem::path word_list_path() const { return dir / "program" / "Sorazumi"; }
   std::filesystem::path config_root() const { return dir / "config"; }
+  std::filesystem::path users_word_list_path() const { return dir / "data" / "ZUV" / "Sorazumi"; }
 
   void set(const std::string& key, const std::string& text) {
     settings.SaveSetting("ZUV", "tate", key, text);

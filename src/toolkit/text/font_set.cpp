@@ -33,7 +33,7 @@ FontSet::FontSet(const FontResolver& resolver, FaceCache& faces, const Font& fon
   FcConfigSubstitute(resolver.config(), pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  sorted_.reset(FcFontSort(resolver.config(), pattern.get(), FcTrue, nullptr, &result));
+  sorted_.reset(FcFontSort(resolver.config(), pattern.get(), FcFalse, nullptr, &result));
   if (!sorted_ || sorted_->nfont == 0) throw TextError("fontconfig found no font at all");
 
   for (int i = 0; i < sorted_->nfont; ++i) {
@@ -59,11 +59,16 @@ FontSet::FontSet(const FontResolver& resolver, FaceCache& faces, const Font& fon
     if (FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch) {
       candidate.charset = charset;
     }
+    FcLangSet* langs = nullptr;
+    candidate.japanese =
+        FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
+        FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
     candidates_.push_back(std::move(candidate));
   }
 
-  for (Candidate& candidate : candidates_) {
-    if ((primary_ = Load(candidate))) break;
+  for (std::size_t i = 0; i < candidates_.size() && !primary_; ++i) {
+    primary_ = Load(candidates_[i]);
+    primary_index_ = i;
   }
   if (!primary_) throw TextError("no usable face for " + font.Name);
   line_height_ =
@@ -81,33 +86,54 @@ SizedFace* FontSet::Load(Candidate& candidate) {
   return candidate.face;
 }
 
-FaceChoice FontSet::Choose(char32_t c) {
-  if (auto it = choices_.find(c); it != choices_.end()) return it->second;
+SizedFace& FontSet::FaceFor(char32_t c) {
+  if (auto it = faces_for_.find(c); it != faces_for_.end()) return *it->second;
+  if (faces_for_.size() >= kMaxCachedChoices) faces_for_.clear();
+
+  // The asked face first. After it fontconfig sorts the families the name
+  // stands for (Latin ones among them) before the faces of the language: a
+  // symbol the face lacks is better drawn by another Japanese face, in the
+  // same style and em box, where one has it.
+  const auto holds = [c](const Candidate& candidate) {
+    return candidate.charset && FcCharSetHasChar(candidate.charset, c);
+  };
+  SizedFace* face = nullptr;
+  if (holds(candidates_[primary_index_])) face = primary_;
+  for (bool japanese_only : {true, false}) {
+    for (Candidate& candidate : candidates_) {
+      if (face) break;
+      if ((candidate.japanese || !japanese_only) && holds(candidate)) face = Load(candidate);
+    }
+  }
+  if (!face) face = primary_;
+  faces_for_.emplace(c, face);
+  return *face;
+}
+
+FaceChoice FontSet::Choose(char32_t c, hb_script_t script) {
+  const uint64_t key = (static_cast<uint64_t>(script) << 32) | c;
+  if (auto it = choices_.find(key); it != choices_.end()) return it->second;
   if (choices_.size() >= kMaxCachedChoices) choices_.clear();
 
-  FaceChoice choice{primary_, false};
-  for (Candidate& candidate : candidates_) {
-    if (!candidate.charset || !FcCharSetHasChar(candidate.charset, c)) continue;
-    if (SizedFace* face = Load(candidate)) {
-      choice.face = face;
-      break;
-    }
-  }
+  FaceChoice choice{&FaceFor(c), false, false};
   if (vertical()) {
-    switch (VerticalOrientationOf(c)) {
-      case VerticalOrientation::kUpright:
-      case VerticalOrientation::kTransformedUpright:
-        choice.turned = true;
-        break;
-      case VerticalOrientation::kTransformedRotated:
-      case VerticalOrientation::kRotated:
-        // Japanese vertical text stands a character upright wherever the face
-        // has a vertical form for it (… ― — ～), whatever its orientation class.
-        choice.turned = choice.face->HasVerticalAlternate(c);
-        break;
+    const VerticalOrientation orientation = VerticalOrientationOf(c);
+    if (orientation == VerticalOrientation::kUpright ||
+        orientation == VerticalOrientation::kTransformedUpright) {
+      choice.turned = true;
+    } else {
+      // Japanese vertical text stands a character upright wherever the face
+      // has a vertical form for it (… ― — ～), whatever its orientation class.
+      // A `vrt2` form is a rotation made in advance, for what lies on its
+      // side (R); a Tr character's alternates are the `vert` ones, and what
+      // `vrt2` gives it need not follow Japanese use (Noto CJK's upright ；
+      // of Korean text).
+      const VerticalForm form = choice.face->VerticalFormOf(c, script);
+      choice.vrt2 = form == VerticalForm::kVrt2 && orientation == VerticalOrientation::kRotated;
+      choice.turned = form == VerticalForm::kVert || choice.vrt2;
     }
   }
-  choices_.emplace(c, choice);
+  choices_.emplace(key, choice);
   return choice;
 }
 

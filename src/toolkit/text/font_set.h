@@ -1,4 +1,7 @@
 #pragma once
+#include <hb.h>
+
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -12,10 +15,13 @@ namespace toolkit::text {
 // The face a character is drawn with and, in a vertical-writing font, whether
 // it is set top to bottom (turned, to stand upright in the column) or lies on
 // its side along the line. Upright: U and Tu characters, and R and Tr ones the
-// face has a vertical alternate for; the others lie on their side.
+// face has a vertical form for (`vert`, or for R `vrt2`), drawn in that form
+// as it stands, whether the face drew it upright or rotated it already; the
+// others lie on their side.
 struct FaceChoice {
   SizedFace* face = nullptr;
   bool turned = false;
+  bool vrt2 = false;  // turned, in the face's `vrt2` form: shaped with `vrt2` in place of `vert`
   bool operator==(const FaceChoice&) const = default;
 };
 
@@ -39,13 +45,18 @@ class FontSet {
   // Line pitch in whole pixels: the primary face's ascent plus descent.
   int line_height() const { return line_height_; }
 
-  // The first face in the list whose character set holds c, else the primary.
-  FaceChoice Choose(char32_t c);
+  // The first face in the list whose character set holds c, Japanese faces
+  // before the others, else the primary.
+  SizedFace& FaceFor(char32_t c);
+  // That face and how c stands in it, shaped in the given script (the
+  // vertical forms a face gives may differ by script).
+  FaceChoice Choose(char32_t c, hb_script_t script = HB_SCRIPT_HAN);
 
  private:
   struct Candidate {
     FaceParams params;
     const FcCharSet* charset = nullptr;  // owned by sorted_
+    bool japanese = false;
     SizedFace* face = nullptr;
     bool unusable = false;
   };
@@ -57,8 +68,10 @@ class FontSet {
   FcFontSetPtr sorted_;
   std::vector<Candidate> candidates_;
   SizedFace* primary_ = nullptr;
+  std::size_t primary_index_ = 0;
   int line_height_ = 1;
-  std::unordered_map<char32_t, FaceChoice> choices_;
+  std::unordered_map<char32_t, SizedFace*> faces_for_;
+  std::unordered_map<uint64_t, FaceChoice> choices_;  // by script and character
 };
 
 }  // namespace toolkit::text

@@ -33,8 +33,10 @@ std::vector<hb_script_t> ResolveScripts(std::u32string_view line) {
     scripts[i] = ScriptOf(line[i]);
     if (first_strong == HB_SCRIPT_INVALID) first_strong = scripts[i];
   }
-  // Leading punctuation opens the text after it; the rest follows the text before it.
-  hb_script_t current = first_strong == HB_SCRIPT_INVALID ? HB_SCRIPT_COMMON : first_strong;
+  // Leading punctuation opens the text after it; the rest follows the text
+  // before it. A line of punctuation and symbols alone is Japanese text too,
+  // set with the Japanese forms of its faces (full-width quotes, say).
+  hb_script_t current = first_strong == HB_SCRIPT_INVALID ? HB_SCRIPT_HAN : first_strong;
   for (hb_script_t& script : scripts) {
     if (script == HB_SCRIPT_INVALID) {
       script = current;
@@ -60,9 +62,10 @@ std::vector<Item> Itemize(std::u32string_view line, FontSet& fonts) {
       // A mark the base's face lacks is better drawn by a face that has it.
       const bool ignorable =
           u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
-      if (!ignorable && choice.face->NominalGlyph(c) == 0) choice.face = fonts.Choose(c).face;
+      if (!ignorable && choice.face->NominalGlyph(c) == 0) choice.face = &fonts.FaceFor(c);
     } else {
-      choice = fonts.Choose(c);
+      // The script it is shaped in: a face's vertical forms may differ by script.
+      choice = fonts.Choose(c, script);
     }
     if (!items.empty() && items.back().choice == choice && items.back().script == script) {
       ++items.back().length;

@@ -19,8 +19,8 @@ struct Item {
 };
 
 // Splits a line into items. Common and inherited characters (punctuation,
-// marks) take the script of the text around them; marks and joiners stay with
-// the face of the character they belong to.
+// marks) take the script of the text around them, Han where there is none;
+// marks and joiners stay with the face of the character they belong to.
 std::vector<Item> Itemize(std::u32string_view line, FontSet& fonts);
 
 }  // namespace toolkit::text

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "toolkit/text/text_error.h"
 
 namespace toolkit::text {
 namespace {
+
+// Enough for every character of a long run of sayings; past it, start over.
+constexpr std::size_t kMaxCachedForms = 4096;
 
 CairoScaledFontPtr MakeScaledFont(cairo_font_face_t* face, const cairo_matrix_t& font_matrix) {
   cairo_matrix_t ctm;
@@ -96,6 +100,15 @@ SizedFace::SizedFace(hb_face_t* face, const FaceParams& params) : params_(params
   upright_ = MakeScaledFont(cairo_face_.get(), upright);
   turned_ = MakeScaledFont(cairo_face_.get(), turned);
 
+  // Faces without `vrt2` (most) are never shaped with it.
+  const unsigned feature_count =
+      hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GSUB, 0, nullptr, nullptr);
+  std::vector<hb_tag_t> features(feature_count);
+  unsigned got = feature_count;
+  hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GSUB, 0, &got, features.data());
+  has_vrt2_ = std::find(features.begin(), features.begin() + got, HB_TAG('v', 'r', 't', '2')) !=
+              features.begin() + got;
+
   probe_.reset(hb_buffer_create());
   if (!hb_buffer_allocation_successful(probe_.get())) throw TextError("HarfBuzz is out of memory");
 }
@@ -119,27 +132,46 @@ hb_codepoint_t SizedFace::NominalGlyph(char32_t c) const {
   return glyph;
 }
 
-hb_codepoint_t SizedFace::ShapeAlone(char32_t c, hb_direction_t direction) {
+const hb_feature_t* SizedFace::Vrt2Features() {
+  static constexpr hb_feature_t kFeatures[kVrt2FeatureCount] = {
+      {HB_TAG('v', 'e', 'r', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+      {HB_TAG('v', 'r', 't', '2'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END}};
+  return kFeatures;
+}
+
+hb_codepoint_t SizedFace::ShapeAlone(char32_t c, hb_script_t script, hb_direction_t direction,
+                                     bool vrt2) {
   hb_buffer_t* buffer = probe_.get();
   hb_buffer_clear_contents(buffer);
   const uint32_t text = c;
   hb_buffer_add_utf32(buffer, &text, 1, 0, 1);
   hb_buffer_set_direction(buffer, direction);
-  hb_buffer_set_script(buffer, HB_SCRIPT_HAN);
+  hb_buffer_set_script(buffer, script);
   hb_buffer_set_language(buffer, hb_language_from_string("ja", -1));
-  hb_shape(font_.get(), buffer, nullptr, 0);
+  hb_shape(font_.get(), buffer, vrt2 ? Vrt2Features() : nullptr, vrt2 ? kVrt2FeatureCount : 0);
   unsigned count = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
   return count == 1 ? info[0].codepoint : 0;
 }
 
-bool SizedFace::HasVerticalAlternate(char32_t c) {
-  if (auto it = vertical_alternates_.find(c); it != vertical_alternates_.end()) return it->second;
-  const hb_codepoint_t horizontal = ShapeAlone(c, HB_DIRECTION_LTR);
-  const hb_codepoint_t vertical = ShapeAlone(c, HB_DIRECTION_TTB);
-  const bool alternate = horizontal != 0 && vertical != 0 && horizontal != vertical;
-  vertical_alternates_.emplace(c, alternate);
-  return alternate;
+VerticalForm SizedFace::VerticalFormOf(char32_t c, hb_script_t script) {
+  const uint64_t key = (static_cast<uint64_t>(script) << 32) | c;
+  if (auto it = vertical_forms_.find(key); it != vertical_forms_.end()) return it->second;
+  if (vertical_forms_.size() >= kMaxCachedForms) vertical_forms_.clear();
+  VerticalForm form = VerticalForm::kNone;
+  // Along a line: locl and the like may already have put another glyph for c.
+  const hb_codepoint_t along = ShapeAlone(c, script, HB_DIRECTION_LTR, false);
+  if (along != 0) {
+    const hb_codepoint_t vert = ShapeAlone(c, script, HB_DIRECTION_TTB, false);
+    if (vert != 0 && vert != along) {
+      form = VerticalForm::kVert;
+    } else if (has_vrt2_) {
+      const hb_codepoint_t vrt2 = ShapeAlone(c, script, HB_DIRECTION_TTB, true);
+      if (vrt2 != 0 && vrt2 != along) form = VerticalForm::kVrt2;
+    }
+  }
+  vertical_forms_.emplace(key, form);
+  return form;
 }
 
 SizedFace& FaceCache::Get(const FaceParams& params) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <hb.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,11 @@ struct FaceParams {
   bool oblique = false;
   std::string family;  // for diagnostics only, not part of the identity
 };
+
+// What a face gives a character for vertical text: its `vert` form (what
+// HarfBuzz substitutes top to bottom), its `vrt2` form (a face may have a
+// character rotated there that `vert` leaves alone), or nothing of its own.
+enum class VerticalForm { kNone, kVert, kVrt2 };
 
 // One face at one size, ready to shape (HarfBuzz, OpenType metrics) and to draw
 // (Cairo through cairo-ft). HarfBuzz positions are in 1/64 pixel.
@@ -61,12 +67,18 @@ class SizedFace {
   // The face's glyph for c through its cmap; 0 (.notdef) when it has none.
   hb_codepoint_t NominalGlyph(char32_t c) const;
 
-  // Whether shaping c top to bottom substitutes a vertical alternate (the
-  // font's `vert` feature). Cached per character.
-  bool HasVerticalAlternate(char32_t c);
+  // The vertical form the face gives c in text of the script, as Japanese:
+  // shaped alone top to bottom, the glyph it substitutes for the one that c
+  // has along a line. `vert` first, as HarfBuzz sets vertical text; `vrt2`
+  // only where `vert` gives nothing. Cached.
+  VerticalForm VerticalFormOf(char32_t c, hb_script_t script);
+
+  // What shaping top to bottom with the `vrt2` forms in place of the `vert` ones takes.
+  static const hb_feature_t* Vrt2Features();
+  static constexpr unsigned kVrt2FeatureCount = 2;
 
  private:
-  hb_codepoint_t ShapeAlone(char32_t c, hb_direction_t direction);
+  hb_codepoint_t ShapeAlone(char32_t c, hb_script_t script, hb_direction_t direction, bool vrt2);
 
   // In creation order, so that they are released in reverse.
   FaceParams params_;
@@ -75,7 +87,8 @@ class SizedFace {
   CairoScaledFontPtr upright_;
   CairoScaledFontPtr turned_;
   HbBufferPtr probe_;
-  std::unordered_map<char32_t, bool> vertical_alternates_;
+  bool has_vrt2_ = false;
+  std::unordered_map<uint64_t, VerticalForm> vertical_forms_;  // by script and character
   double ascent_ = 0;
   double descent_ = 0;
   double underline_offset_ = 0;

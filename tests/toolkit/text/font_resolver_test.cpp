@@ -93,6 +93,17 @@ TEST_F(FontResolverTest, KeepsTheAskedFaceWhereItCoversTheText) {
   EXPECT_THAT(fonts.Choose(U'あ').face->params().family, StartsWith("IPA"));
 }
 
+TEST_F(FontResolverTest, ASymbolTheFaceLacksComesFromAnotherJapaneseFace) {
+  // Noto CJK has no ≒; DejaVu Sans, which fontconfig sorts before the
+  // Japanese faces, does.
+  FontSet fonts(*resolver_, faces_, MakeFont("@Noto Serif CJK JP"), 96);
+  EXPECT_EQ(fonts.primary().NominalGlyph(U'≒'), 0u);
+  const SizedFace& face = fonts.FaceFor(U'≒');
+  EXPECT_THAT(face.params().family, StartsWith("IPA"));
+  EXPECT_NE(face.NominalGlyph(U'≒'), 0u);
+  EXPECT_EQ(&fonts.FaceFor(U'あ'), &fonts.primary());
+}
+
 TEST_F(FontResolverTest, StandInFacesCoverLatinToo) {
   FontSet fonts(*resolver_, faces_, MakeFont("ＭＳ Ｐ明朝"), 96);
   EXPECT_EQ(fonts.Choose(U'A').face, &fonts.primary());
@@ -128,6 +139,7 @@ struct OrientationCase {
   std::string face;
   char32_t c;
   bool turned;
+  bool vrt2 = false;  // in the face's `vrt2` form
 };
 
 class VerticalChoiceTest : public FontResolverTest,
@@ -135,30 +147,42 @@ class VerticalChoiceTest : public FontResolverTest,
 
 TEST_P(VerticalChoiceTest, TurnsWhatStandsUprightInAColumn) {
   FontSet fonts(*resolver_, faces_, MakeFont(GetParam().face), 96);
-  EXPECT_EQ(fonts.Choose(GetParam().c).turned, GetParam().turned)
+  const FaceChoice choice = fonts.Choose(GetParam().c);
+  EXPECT_EQ(choice.turned, GetParam().turned)
+      << GetParam().face << " U+" << std::hex << static_cast<unsigned>(GetParam().c);
+  EXPECT_EQ(choice.vrt2, GetParam().vrt2)
       << GetParam().face << " U+" << std::hex << static_cast<unsigned>(GetParam().c);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, VerticalChoiceTest,
-    ::testing::Values(OrientationCase{"@IPAPMincho", U'あ', true},    // U
-                      OrientationCase{"@IPAPMincho", U'１', true},    // U
-                      OrientationCase{"@IPAPMincho", U'、', true},    // Tu
-                      OrientationCase{"@IPAPMincho", U'ゃ', true},    // Tu
-                      OrientationCase{"@IPAPMincho", U'ー', true},    // Tr, font has `vert`
-                      OrientationCase{"@IPAPMincho", U'「', true},    // Tr, font has `vert`
-                      OrientationCase{"@IPAPMincho", U'（', true},    // Tr, font has `vert`
-                      OrientationCase{"@IPAPMincho", U'～', true},    // Tr, font has `vert`
-                      OrientationCase{"@IPAPMincho", U'…', true},     // R, font has `vert`
-                      OrientationCase{"@IPAMincho", U'―', true},      // R, font has `vert`
-                      OrientationCase{"@IPAPGothic", U'—', true},     // R, font has `vert`
-                      OrientationCase{"@IPAPGothic", U'＜', true},    // R, font has `vert`
-                      OrientationCase{"@IPAMincho", U'＜', false},    // R, no vertical form here
-                      OrientationCase{"@IPAPMincho", U'A', false},    // R
-                      OrientationCase{"@IPAPMincho", U'1', false},    // R, half-width digit
-                      OrientationCase{"@IPAPMincho", U'ｱ', false},    // R, half-width
-                      OrientationCase{"@IPAGothic", U'：', false},    // Tr, no vertical form here
-                      OrientationCase{"IPAPMincho", U'あ', false}));  // not a vertical face
+    ::testing::Values(OrientationCase{"@IPAPMincho", U'あ', true},  // U
+                      OrientationCase{"@IPAPMincho", U'１', true},  // U
+                      OrientationCase{"@IPAPMincho", U'、', true},  // Tu
+                      OrientationCase{"@IPAPMincho", U'ゃ', true},  // Tu
+                      OrientationCase{"@IPAPMincho", U'ー', true},  // Tr, font has `vert`
+                      OrientationCase{"@IPAPMincho", U'「', true},  // Tr, font has `vert`
+                      OrientationCase{"@IPAPMincho", U'（', true},  // Tr, font has `vert`
+                      OrientationCase{"@IPAPMincho", U'～', true},  // Tr, font has `vert`
+                      OrientationCase{"@IPAPMincho", U'…', true},   // R, font has `vert`
+                      OrientationCase{"@IPAMincho", U'―', true},    // R, font has `vert`
+                      OrientationCase{"@IPAPGothic", U'—', true},   // R, font has `vert`
+                      OrientationCase{"@IPAPGothic", U'＜', true},  // R, font has `vert`
+                      OrientationCase{"@IPAMincho", U'＜', false},  // R, no vertical form here
+                      OrientationCase{"@IPAPMincho", U'A', false},  // R
+                      OrientationCase{"@IPAPMincho", U'1', false},  // R, half-width digit
+                      OrientationCase{"@IPAPMincho", U'ｱ', false},  // R, half-width
+                      OrientationCase{"@IPAGothic", U'：', false},  // Tr, no vertical form here
+                      OrientationCase{"IPAPMincho", U'あ', false},  // not a vertical face
+                      // A face with `vert` and `vrt2` forms of its own.
+                      OrientationCase{"@Noto Serif CJK JP", U'—', true},        // R, `vert`
+                      OrientationCase{"@Noto Serif CJK JP", U'‐', false},       // R, none here
+                      OrientationCase{"@Noto Serif CJK JP", U'–', true, true},  // R, `vrt2` only
+                      OrientationCase{"@Noto Sans CJK JP", U'；', false},       // Tr, `vrt2` only
+                      OrientationCase{"@Noto Sans CJK JP", U'﹏', true, true},  // R, `vrt2` only
+                      OrientationCase{"@Noto Sans CJK JP", U'：', true},        // Tr, `vert`
+                      OrientationCase{"@Noto Sans CJK JP", U'！', true},        // U
+                      OrientationCase{"@Noto Sans CJK JP", U'A', false}));      // R
 
 }  // namespace
 }  // namespace toolkit::text

@@ -2,191 +2,308 @@
 
 #include <gtest/gtest.h>
 #include <hb-ot.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
-
-#include "ink.h"
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace toolkit::text::testing {
 namespace {
 
 constexpr double kUnit = 64.0;  // HarfBuzz positions in 1/64 pixel
 
-std::string FontFile(FcConfig* config, std::string_view family) {
+constexpr hb_feature_t kVrt2InPlaceOfVert[] = {
+    {HB_TAG('v', 'e', 'r', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('v', 'r', 't', '2'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END}};
+
+std::string FamilyOf(FcPattern* pattern) {
+  FcChar8* family = nullptr;
+  if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) != FcResultMatch) return {};
+  return reinterpret_cast<const char*>(family);
+}
+
+bool Holds(FcPattern* pattern, char32_t c) {
+  FcCharSet* charset = nullptr;
+  return FcPatternGetCharSet(pattern, FC_CHARSET, 0, &charset) == FcResultMatch &&
+         FcCharSetHasChar(charset, c);
+}
+
+bool Japanese(FcPattern* pattern) {
+  FcLangSet* langs = nullptr;
+  return FcPatternGetLangSet(pattern, FC_LANG, 0, &langs) == FcResultMatch &&
+         FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+}
+
+FcPatternPtr FamilyPattern(FcConfig* config, std::string_view family, bool japanese) {
   FcPatternPtr pattern(FcPatternCreate());
   FcPatternAddString(pattern.get(), FC_FAMILY,
                      reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
+  if (japanese) FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
   FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  FcPatternPtr match(FcFontMatch(config, pattern.get(), &result));
-  FcChar8* family_found = nullptr;
-  FcChar8* file = nullptr;
-  if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &family_found) != FcResultMatch ||
-      FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
-    return {};
-  }
-  // A substitute face would make a yardstick of the wrong face.
-  if (family != reinterpret_cast<const char*>(family_found)) return {};
-  return reinterpret_cast<const char*>(file);
+  return pattern;
 }
 
 // One face at one size, for HarfBuzz and for Cairo, rendered as the engine
 // renders (antialiased, unhinted) so that only placement can differ.
 struct ReferenceFace {
-  ReferenceFace(FcConfig* config, std::string_view family, double pixel_size) {
-    const std::string file = FontFile(config, family);
-    if (file.empty()) return;
+  ReferenceFace(const std::string& file, int index, double pixel_size) {
     HbBlobPtr blob(hb_blob_create_from_file_or_fail(file.c_str()));
     if (!blob) return;
-    HbFacePtr face(hb_face_create(blob.get(), 0));
+    HbFacePtr face(hb_face_create(blob.get(), static_cast<unsigned>(index)));
     font.reset(hb_font_create(face.get()));
     const int scale = static_cast<int>(std::lround(pixel_size * kUnit));
     hb_font_set_scale(font.get(), scale, scale);
 
+    // The em box a glyph on its side is centred by, in pixels above the baseline.
+    const hb_tag_t han = HB_TAG('h', 'a', 'n', 'i');
+    const hb_tag_t japanese = HB_TAG('J', 'A', 'N', ' ');
+    hb_position_t bottom = 0;
+    hb_position_t top = 0;
+    hb_ot_layout_get_baseline_with_fallback(font.get(),
+                                            HB_OT_LAYOUT_BASELINE_TAG_IDEO_EMBOX_BOTTOM_OR_LEFT,
+                                            HB_DIRECTION_LTR, han, japanese, &bottom);
+    hb_ot_layout_get_baseline_with_fallback(font.get(),
+                                            HB_OT_LAYOUT_BASELINE_TAG_IDEO_EMBOX_TOP_OR_RIGHT,
+                                            HB_DIRECTION_LTR, han, japanese, &top);
+    em_box_centre = (bottom + top) / 2.0 / kUnit;
+
     FcPatternPtr pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(file.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_INDEX, index);
     FcPatternAddBool(pattern.get(), FC_ANTIALIAS, FcTrue);
     FcPatternAddBool(pattern.get(), FC_HINTING, FcFalse);
     FcPatternAddInteger(pattern.get(), FC_HINT_STYLE, FC_HINT_NONE);
     cairo_face.reset(cairo_ft_font_face_create_for_pattern(pattern.get()));
     cairo_matrix_t size;
     cairo_matrix_init_scale(&size, pixel_size, pixel_size);
+    // On its side reading down: the glyph's top to the right, its advance down.
+    cairo_matrix_t quarter_cw;
+    cairo_matrix_init(&quarter_cw, 0, 1, -1, 0, 0, 0);  // (x, y) -> (-y, x)
+    cairo_matrix_t lying;
+    cairo_matrix_multiply(&lying, &size, &quarter_cw);
+    upright = Scaled(size);
+    sideways = Scaled(lying);
+  }
+
+  CairoScaledFontPtr Scaled(const cairo_matrix_t& matrix) const {
     cairo_matrix_t ctm;
     cairo_matrix_init_identity(&ctm);
     CairoFontOptionsPtr options(cairo_font_options_create());
     cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
-    scaled.reset(cairo_scaled_font_create(cairo_face.get(), &size, &ctm, options.get()));
+    return CairoScaledFontPtr(
+        cairo_scaled_font_create(cairo_face.get(), &matrix, &ctm, options.get()));
   }
+
   bool ok() const {
-    return font && scaled && cairo_scaled_font_status(scaled.get()) == CAIRO_STATUS_SUCCESS;
+    return font && upright && sideways &&
+           cairo_scaled_font_status(upright.get()) == CAIRO_STATUS_SUCCESS &&
+           cairo_scaled_font_status(sideways.get()) == CAIRO_STATUS_SUCCESS;
   }
 
   HbFontPtr font;
   CairoFontFacePtr cairo_face;
-  CairoScaledFontPtr scaled;
+  CairoScaledFontPtr upright;
+  CairoScaledFontPtr sideways;
+  double em_box_centre = 0;
 };
 
-// Shapes the text alone in one direction, as Japanese.
-HbBufferPtr Shape(hb_font_t* font, std::u32string_view text, hb_direction_t direction) {
+// Shapes the text alone as Japanese: along a line, or top to bottom.
+HbBufferPtr Shape(hb_font_t* font, std::u32string_view text, Stance stance) {
   HbBufferPtr buffer(hb_buffer_create());
   hb_buffer_add_utf32(buffer.get(), reinterpret_cast<const uint32_t*>(text.data()),
                       static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
-  hb_buffer_set_direction(buffer.get(), direction);
+  hb_buffer_set_direction(buffer.get(),
+                          stance == Stance::kSideways ? HB_DIRECTION_LTR : HB_DIRECTION_TTB);
   hb_buffer_set_script(buffer.get(), HB_SCRIPT_HIRAGANA);
   hb_buffer_set_language(buffer.get(), hb_language_from_string("ja", -1));
-  hb_shape(font, buffer.get(), nullptr, 0);
+  const bool vrt2 = stance == Stance::kVrt2;
+  hb_shape(font, buffer.get(), vrt2 ? kVrt2InPlaceOfVert : nullptr, vrt2 ? 2 : 0);
   return buffer;
 }
 
-// The engine starts a block where its ink does when ink reaches before the
-// pen's start (a negative bearing): the reference starts there too, in whole
-// pixels. `vertical`: the pen runs down a column rather than along a line.
-double LeadingOverhang(hb_font_t* font, const hb_glyph_info_t* info, const hb_glyph_position_t* pos,
-                       unsigned count, bool vertical) {
-  double first = 0;
-  double pen = 0;
-  for (unsigned i = 0; i < count; ++i) {
-    hb_glyph_extents_t extents{};
-    if (hb_font_get_glyph_extents(font, info[i].codepoint, &extents) && extents.width != 0 &&
-        extents.height != 0) {
-      const double start = vertical ? pen - (pos[i].y_offset + extents.y_bearing) / kUnit
-                                    : pen + (pos[i].x_offset + extents.x_bearing) / kUnit;
-      first = std::min(first, start);
-    }
-    pen += vertical ? -pos[i].y_advance / kUnit : pos[i].x_advance / kUnit;
-  }
-  return std::ceil(-first);
+hb_codepoint_t ShapeOne(hb_font_t* font, char32_t c, Stance stance) {
+  HbBufferPtr buffer = Shape(font, std::u32string_view(&c, 1), stance);
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
+  return count == 1 ? info[0].codepoint : 0;
 }
 
-void Draw(Image& image, const ReferenceFace& face, const std::vector<cairo_glyph_t>& glyphs) {
-  CairoPtr cr(cairo_create(image.surface()));
-  cairo_set_source_rgb(cr.get(), 0, 0, 0);
-  cairo_set_scaled_font(cr.get(), face.scaled.get());
-  cairo_show_glyphs(cr.get(), glyphs.data(), static_cast<int>(glyphs.size()));
-  image.changed();
+Stance Decide(hb_font_t* font, char32_t c) {
+  const auto orientation =
+      u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_VERTICAL_ORIENTATION);
+  if (orientation == U_VO_UPRIGHT || orientation == U_VO_TRANSFORMED_UPRIGHT) {
+    return Stance::kUpright;
+  }
+  const hb_codepoint_t along = ShapeOne(font, c, Stance::kSideways);
+  if (ShapeOne(font, c, Stance::kUpright) != along) return Stance::kUpright;
+  // `vrt2` rotates in advance what would lie on its side (R); Tr characters
+  // take their alternates from `vert` alone.
+  if (orientation == U_VO_ROTATED && ShapeOne(font, c, Stance::kVrt2) != along) {
+    return Stance::kVrt2;
+  }
+  return Stance::kSideways;
 }
 
 }  // namespace
 
 ReferenceColumns::ReferenceColumns() : config_(FcInitLoadConfigAndFonts()) {}
 
-ReferenceColumn ReferenceColumns::Upright(std::string_view family, double pixel_size,
-                                          std::u32string_view text, int column_width,
-                                          int height) const {
-  ReferenceColumn column{Image(column_width, height, 0xFFFFFF), {}};
-  const ReferenceFace face(config_.get(), family, pixel_size);
-  if (!face.ok()) {
+ReferenceColumns::FaceFile ReferenceColumns::FileFor(std::string_view family, char32_t c) const {
+  FcResult result = FcResultNoMatch;
+  FcPatternPtr match(
+      FcFontMatch(config_.get(), FamilyPattern(config_.get(), family, false).get(), &result));
+  // A substitute face would make a yardstick of the wrong face.
+  if (!match || FamilyOf(match.get()) != family) return {};
+  FcPattern* chosen = match.get();
+  FcFontSetPtr sorted;
+  if (!Holds(chosen, c)) {
+    // The face lacks it: the first Japanese face fontconfig offers that has
+    // it, else the first face at all.
+    sorted.reset(FcFontSort(config_.get(), FamilyPattern(config_.get(), family, true).get(),
+                            FcFalse, nullptr, &result));
+    chosen = nullptr;
+    for (bool japanese_only : {true, false}) {
+      for (int i = 0; sorted && i < sorted->nfont && !chosen; ++i) {
+        FcPattern* candidate = sorted->fonts[i];
+        if ((Japanese(candidate) || !japanese_only) && Holds(candidate, c)) chosen = candidate;
+      }
+    }
+    if (!chosen) return {};
+  }
+  FaceFile face;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(chosen, FC_FILE, 0, &file) != FcResultMatch) return {};
+  face.file = reinterpret_cast<const char*>(file);
+  FcPatternGetInteger(chosen, FC_INDEX, 0, &face.index);
+  face.family = FamilyOf(chosen);
+  return face;
+}
+
+Stance ReferenceColumns::StanceOf(std::string_view family, char32_t c) const {
+  const FaceFile file = FileFor(family, c);
+  const ReferenceFace face(file.file, file.index, 48);
+  if (file.file.empty() || !face.ok()) {
     ADD_FAILURE() << "cannot load " << family;
-    return column;
+    return Stance::kSideways;
   }
-  HbBufferPtr buffer = Shape(face.font.get(), text, HB_DIRECTION_TTB);
-  unsigned count = 0;
-  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
-  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &count);
-  EXPECT_EQ(count, text.size()) << "one glyph a character";
-  std::vector<cairo_glyph_t> glyphs;
-  const double centre = column_width / 2.0;
-  // Down the column; HarfBuzz's y points up.
-  double pen = LeadingOverhang(face.font.get(), info, pos, count, true);
-  for (unsigned i = 0; i < count; ++i) {
-    const double x = std::round(centre + pos[i].x_offset / kUnit);
-    const double y = std::round(pen - pos[i].y_offset / kUnit);
-    glyphs.push_back(cairo_glyph_t{info[i].codepoint, x, y});
-    const double next = pen - pos[i].y_advance / kUnit;
-    column.cells.push_back(
-        Cell{static_cast<int>(std::round(pen)), static_cast<int>(std::round(next))});
-    pen = next;
-  }
-  Draw(column.image, face, glyphs);
-  return column;
+  return Decide(face.font.get(), c);
+}
+
+ReferenceColumn ReferenceColumns::AsTheFaceSetsIt(std::string_view family, double pixel_size,
+                                                  std::u32string_view text, int column_width,
+                                                  int height) const {
+  return Draw(family, pixel_size, text, column_width, height, false);
 }
 
 ReferenceColumn ReferenceColumns::Sideways(std::string_view family, double pixel_size,
                                            std::u32string_view text, int column_width,
                                            int height) const {
-  Image line(height, column_width, 0xFFFFFF);
-  ReferenceColumn column{Image(column_width, height, 0xFFFFFF), {}};
-  const ReferenceFace face(config_.get(), family, pixel_size);
-  if (!face.ok()) {
-    ADD_FAILURE() << "cannot load " << family;
-    return column;
-  }
-  hb_position_t em_bottom = 0;
-  hb_position_t em_top = 0;
-  const hb_tag_t han = HB_TAG('h', 'a', 'n', 'i');
-  const hb_tag_t japanese = HB_TAG('J', 'A', 'N', ' ');
-  hb_ot_layout_get_baseline_with_fallback(face.font.get(),
-                                          HB_OT_LAYOUT_BASELINE_TAG_IDEO_EMBOX_BOTTOM_OR_LEFT,
-                                          HB_DIRECTION_LTR, han, japanese, &em_bottom);
-  hb_ot_layout_get_baseline_with_fallback(face.font.get(),
-                                          HB_OT_LAYOUT_BASELINE_TAG_IDEO_EMBOX_TOP_OR_RIGHT,
-                                          HB_DIRECTION_LTR, han, japanese, &em_top);
-  // The line's top becomes the column's right side: the em box's middle on
-  // the line's middle puts it on the column's central line.
-  const double baseline = column_width / 2.0 + (em_bottom + em_top) / 2.0 / kUnit;
+  return Draw(family, pixel_size, text, column_width, height, true);
+}
 
-  HbBufferPtr buffer = Shape(face.font.get(), text, HB_DIRECTION_LTR);
-  unsigned count = 0;
-  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
-  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer.get(), &count);
-  EXPECT_EQ(count, text.size()) << "one glyph a character";
-  std::vector<cairo_glyph_t> glyphs;
-  double pen = LeadingOverhang(face.font.get(), info, pos, count, false);
-  for (unsigned i = 0; i < count; ++i) {
-    const double x = std::round(pen + pos[i].x_offset / kUnit);
-    const double y = std::round(baseline - pos[i].y_offset / kUnit);
-    glyphs.push_back(cairo_glyph_t{info[i].codepoint, x, y});
-    const double next = pen + pos[i].x_advance / kUnit;
-    column.cells.push_back(
-        Cell{static_cast<int>(std::round(pen)), static_cast<int>(std::round(next))});
-    pen = next;
+ReferenceColumn ReferenceColumns::Draw(std::string_view family, double pixel_size,
+                                       std::u32string_view text, int column_width, int height,
+                                       bool all_sideways) const {
+  ReferenceColumn column{Image(column_width, height, 0xFFFFFF), {}, {}, {}};
+
+  // Runs of characters of one face and one stance, shaped together.
+  struct Run {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    const ReferenceFace* face = nullptr;
+    Stance stance = Stance::kUpright;
+    HbBufferPtr shaped;
+  };
+  std::map<std::pair<std::string, int>, std::unique_ptr<ReferenceFace>> faces;
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const FaceFile file = FileFor(family, text[i]);
+    auto& face = faces[{file.file, file.index}];
+    if (!face) face = std::make_unique<ReferenceFace>(file.file, file.index, pixel_size);
+    if (file.file.empty() || !face->ok()) {
+      ADD_FAILURE() << "cannot load " << family << " or a face for U+" << std::hex
+                    << static_cast<unsigned>(text[i]);
+      return column;
+    }
+    const Stance stance = all_sideways ? Stance::kSideways : Decide(face->font.get(), text[i]);
+    column.stances.push_back(stance);
+    column.faces.push_back(file.family);
+    if (!runs.empty() && runs.back().face == face.get() && runs.back().stance == stance) {
+      ++runs.back().length;
+    } else {
+      runs.push_back(Run{i, 1, face.get(), stance, nullptr});
+    }
   }
-  Draw(line, face, glyphs);
-  column.image = TurnClockwise(line);
+
+  // The engine starts a block where its ink does when ink reaches before the
+  // pen's start (a negative bearing): the reference starts there too, in
+  // whole pixels.
+  double first = 0;
+  double pen = 0;
+  for (Run& run : runs) {
+    run.shaped = Shape(run.face->font.get(), text.substr(run.start, run.length), run.stance);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(run.shaped.get(), &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(run.shaped.get(), &count);
+    EXPECT_EQ(count, run.length) << "one glyph a character";
+    const bool lying = run.stance == Stance::kSideways;
+    for (unsigned i = 0; i < count; ++i) {
+      hb_glyph_extents_t extents{};
+      if (hb_font_get_glyph_extents(run.face->font.get(), info[i].codepoint, &extents) &&
+          extents.width != 0 && extents.height != 0) {
+        const double start = lying ? pen + (pos[i].x_offset + extents.x_bearing) / kUnit
+                                   : pen - (pos[i].y_offset + extents.y_bearing) / kUnit;
+        first = std::min(first, start);
+      }
+      pen += lying ? pos[i].x_advance / kUnit : -pos[i].y_advance / kUnit;
+    }
+  }
+
+  CairoPtr cr(cairo_create(column.image.surface()));
+  cairo_set_source_rgb(cr.get(), 0, 0, 0);
+  const double centre = column_width / 2.0;
+  pen = std::ceil(-first);
+  for (const Run& run : runs) {
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(run.shaped.get(), &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(run.shaped.get(), &count);
+    const bool lying = run.stance == Stance::kSideways;
+    // On its side: the baseline runs down the column, the em box's middle on
+    // the central line (HarfBuzz's y points up, the column's y down).
+    const double baseline = centre - run.face->em_box_centre;
+    std::vector<cairo_glyph_t> glyphs;
+    for (unsigned i = 0; i < count; ++i) {
+      double next = 0;
+      if (lying) {
+        // As a line drawn with its top on the right and turned: whole pixels
+        // along the line, then across it.
+        const double along = std::round(pen + pos[i].x_offset / kUnit);
+        const double across =
+            column_width - std::round(column_width - baseline - pos[i].y_offset / kUnit);
+        glyphs.push_back(cairo_glyph_t{info[i].codepoint, across, along});
+        next = pen + pos[i].x_advance / kUnit;
+      } else {
+        const double x = std::round(centre + pos[i].x_offset / kUnit);
+        const double y = std::round(pen - pos[i].y_offset / kUnit);
+        glyphs.push_back(cairo_glyph_t{info[i].codepoint, x, y});
+        next = pen - pos[i].y_advance / kUnit;
+      }
+      column.cells.push_back(
+          Cell{static_cast<int>(std::round(pen)), static_cast<int>(std::round(next))});
+      pen = next;
+    }
+    cairo_set_scaled_font(cr.get(), lying ? run.face->sideways.get() : run.face->upright.get());
+    cairo_show_glyphs(cr.get(), glyphs.data(), static_cast<int>(glyphs.size()));
+  }
+  cr.reset();
+  column.image.changed();
   return column;
 }
 

@@ -14,34 +14,57 @@ struct Cell {
   int bottom = 0;
 };
 
+// How a character stands in a column of vertical text.
+enum class Stance {
+  kUpright,   // shaped top to bottom as HarfBuzz sets it, with the face's `vert` forms
+  kVrt2,      // shaped top to bottom with the face's `vrt2` forms in place of `vert`
+  kSideways,  // shaped along a line and lying on its side, reading down
+};
+
 // A column drawn straight by HarfBuzz and Cairo, without the text engine:
 // the yardstick for what a vertical-writing face should show.
 struct ReferenceColumn {
   Image image;
-  std::vector<Cell> cells;  // one per character of the text
+  std::vector<Cell> cells;         // one per character of the text
+  std::vector<Stance> stances;     // one per character of the text
+  std::vector<std::string> faces;  // the family that drew each character
 };
 
 // Draws reference columns in the installed faces, found through a fontconfig
-// set-up of its own.
+// set-up of its own. Columns are column_width wide and `height` high, black on
+// white, their central line at column_width / 2. Each fails the test (gtest)
+// when a face cannot be loaded.
 class ReferenceColumns {
  public:
   ReferenceColumns();
 
-  // The text as the face sets it itself: shaped top to bottom (with its
-  // `vert` alternates), the glyphs upright and centred on the column's
-  // central line at column_width / 2. The image is column_width wide and
-  // `height` high, black on white. Fails the test (gtest) when the face
-  // cannot be loaded.
-  ReferenceColumn Upright(std::string_view family, double pixel_size, std::u32string_view text,
-                          int column_width, int height) const;
+  // The text as a Japanese vertical setting of the face gives it: each
+  // character upright in the face's vertical form where it has one (`vert`
+  // first, as HarfBuzz sets vertical text, then for R characters `vrt2`) or
+  // where Unicode stands it upright (U, Tu), else lying on its side. A character the face
+  // lacks is drawn by the face fontconfig offers Japanese text for it.
+  // Upright glyphs are centred on the central line; glyphs on their side have
+  // their ideographic em box (BASE, or HarfBuzz's fallback) centred on it.
+  ReferenceColumn AsTheFaceSetsIt(std::string_view family, double pixel_size,
+                                  std::u32string_view text, int column_width, int height) const;
 
-  // The text shaped along a horizontal line and turned a quarter turn
-  // clockwise, so that it lies on its side reading down, its ideographic em
-  // box (BASE, or HarfBuzz's fallback) centred on the column's central line.
+  // The whole text shaped along a line and lying on its side, reading down.
   ReferenceColumn Sideways(std::string_view family, double pixel_size, std::u32string_view text,
                            int column_width, int height) const;
 
+  // How the face (or its stand-in) sets c in a vertical line.
+  Stance StanceOf(std::string_view family, char32_t c) const;
+
  private:
+  struct FaceFile {
+    std::string file;
+    int index = 0;
+    std::string family;
+  };
+  FaceFile FileFor(std::string_view family, char32_t c) const;
+  ReferenceColumn Draw(std::string_view family, double pixel_size, std::u32string_view text,
+                       int column_width, int height, bool all_sideways) const;
+
   FcConfigPtr config_;
 };
 

@@ -1,6 +1,7 @@
 // Vertical-writing faces against the face's own vertical setting: each
 // character's ink in the engine's column, turned as the program turns it, is
 // where HarfBuzz and Cairo put it when they set the face top to bottom.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unicode/utf8.h>
 
@@ -24,6 +25,7 @@ using text::testing::ReferenceColumn;
 using text::testing::ReferenceColumns;
 using text::testing::RenderBlock;
 using text::testing::SaveArtifact;
+using text::testing::Stance;
 using text::testing::TurnClockwise;
 
 std::u32string Decode(std::string_view utf8) {
@@ -42,6 +44,18 @@ std::string Name(char32_t c) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
   return name;
+}
+
+std::string StanceName(Stance stance) {
+  switch (stance) {
+    case Stance::kUpright:
+      return "upright";
+    case Stance::kVrt2:
+      return "upright in its vrt2 form";
+    case Stance::kSideways:
+      return "on its side";
+  }
+  return {};
 }
 
 struct Face {
@@ -73,7 +87,9 @@ class VerticalReferenceTest : public ::testing::TestWithParam<Face> {
       const Cell& cell = reference.cells[i];
       const Ink want = FindInk(reference.image, 0, cell.top, width, cell.bottom);
       const Ink got = FindInk(column, 0, cell.top, width, cell.bottom);
-      const std::string name = Name(text[i]);
+      std::string name = Name(text[i]);
+      if (i < reference.stances.size()) name += " " + StanceName(reference.stances[i]);
+      if (i < reference.faces.size()) name += " in " + reference.faces[i];
       ASSERT_FALSE(want.empty()) << name;
       ASSERT_FALSE(got.empty()) << name << " has no ink in its cell";
       EXPECT_NEAR(got.left, want.left, 1) << name;
@@ -90,9 +106,11 @@ class VerticalReferenceTest : public ::testing::TestWithParam<Face> {
   ReferenceColumns references_;
 };
 
-// Punctuation, dashes, brackets, small kana and long vowel marks: each stands
-// upright in the face's vertical form, as the face sets it top to bottom.
-TEST_P(VerticalReferenceTest, PunctuationAndKanaTakeTheFacesVerticalForms) {
+// Punctuation, dashes, brackets, small kana, long vowel marks and symbols:
+// each stands upright in the face's vertical form, whether the face drew that
+// form upright or already turned, or lies on its side where the face has none,
+// as the face sets it top to bottom.
+TEST_P(VerticalReferenceTest, EachCharacterTakesTheFacesVerticalFormOrLiesOnItsSide) {
   const struct {
     const char* label;
     const char* text;
@@ -102,13 +120,15 @@ TEST_P(VerticalReferenceTest, PunctuationAndKanaTakeTheFacesVerticalForms) {
       {"brackets", "「」『』（）【】〈〉《》［］｛｝〔〕"},
       {"small_kana", "ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"},
       {"long_vowel", "ーー"},
+      {"quotes", "“”‘’‼"},
+      {"symbols", "：；・–﹏≒＝≠＜＞※〒♪→↓‖∥＋－±×÷"},
   };
   for (const auto& group : groups) {
     SCOPED_TRACE(group.label);
     const Image column = Column(group.text, std::string("forms_") + group.label);
     const std::u32string text = Decode(group.text);
-    const ReferenceColumn reference =
-        references_.Upright(GetParam().family, kPixels, text, column.width(), column.height());
+    const ReferenceColumn reference = references_.AsTheFaceSetsIt(GetParam().family, kPixels, text,
+                                                                  column.width(), column.height());
     SaveArtifact(reference.image, GetParam().label + "_reference_" + group.label);
     ExpectSameCells(column, reference, text);
   }
@@ -129,8 +149,43 @@ TEST_P(VerticalReferenceTest, SidewaysCharactersCentreTheirEmBox) {
 
 INSTANTIATE_TEST_SUITE_P(Faces, VerticalReferenceTest,
                          ::testing::Values(Face{"FixedPitchMincho", "IPAMincho"},
-                                           Face{"ProportionalGothic", "IPAPGothic"}),
+                                           Face{"ProportionalGothic", "IPAPGothic"},
+                                           // With a BASE table, `vert` and `vrt2`.
+                                           Face{"NotoSerif", "Noto Serif CJK JP"},
+                                           Face{"NotoSans", "Noto Sans CJK JP"}),
                          [](const auto& info) { return info.param.label; });
+
+// The yardstick itself: what these faces give, as their tables read. Each
+// row is a character one face sets upright and another does not.
+TEST(ReferenceColumnsTest, ReadTheFacesOwnVerticalForms) {
+  const struct {
+    const char* family;
+    char32_t c;
+    Stance stance;
+  } cases[] = {
+      {"IPAMincho", U'‐', Stance::kUpright},           // `vert`
+      {"Noto Serif CJK JP", U'‐', Stance::kSideways},  // none
+      {"Noto Serif CJK JP", U'—', Stance::kUpright},   // `vert`, already turned
+      {"IPAMincho", U'–', Stance::kSideways},          // none
+      {"Noto Serif CJK JP", U'–', Stance::kVrt2},      // `vrt2` only, already turned
+      {"Noto Sans CJK JP", U'﹏', Stance::kVrt2},      // `vrt2` only, already turned
+      {"Noto Sans CJK JP", U'；', Stance::kSideways},  // Tr: `vrt2` only, of Korean use
+      {"IPAMincho", U'：', Stance::kSideways},         // none
+      {"IPAPGothic", U'：', Stance::kUpright},         // `vert`
+      {"Noto Sans CJK JP", U'＜', Stance::kSideways},  // none
+      {"IPAPGothic", U'＜', Stance::kUpright},         // `vert`
+      {"Noto Serif CJK JP", U'≒', Stance::kSideways},  // lacks it; a Japanese face without one
+  };
+  ReferenceColumns references;
+  for (const auto& row : cases) {
+    EXPECT_EQ(references.StanceOf(row.family, row.c), row.stance)
+        << row.family << " " << Name(row.c);
+  }
+  // A character the face lacks comes from another Japanese face.
+  const ReferenceColumn column = references.AsTheFaceSetsIt("Noto Serif CJK JP", 48, U"≒", 70, 60);
+  ASSERT_EQ(column.faces.size(), 1u);
+  EXPECT_THAT(column.faces[0], ::testing::StartsWith("IPA"));
+}
 
 }  // namespace
 }  // namespace toolkit

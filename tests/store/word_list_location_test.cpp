@@ -1,0 +1,143 @@
+#include "store/word_list_location.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "store/word_list_file.h"
+#include "support/temp_dir.h"
+#include "support/unwritable_folder.h"
+
+namespace store {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
+class WordListLocationTest : public testing::Test {
+ protected:
+  WordListLocationTest() { fs::create_directory(program()); }
+
+  fs::path program() const { return temp_.path() / "program"; }
+  fs::path data() const { return temp_.path() / "data"; }
+  fs::path programs_list() const { return program() / "Sorazumi"; }
+  fs::path users_list() const { return data() / "ZUV" / "Sorazumi"; }
+  WordListLocation location() const { return WordListLocation(program(), data()); }
+
+  testing_support::TempDir temp_;
+};
+
+TEST_F(WordListLocationTest, TheTwoListsLieBesideTheProgramAndInTheUsersDataFolder) {
+  EXPECT_EQ(location().programs_list(), programs_list());
+  EXPECT_EQ(location().users_list(), std::optional<fs::path>(users_list()));
+}
+
+enum class Where { kProgram, kUser };
+
+struct Choice {
+  const char* name;
+  bool users_list;
+  bool programs_list;
+  bool may_write_program_folder;
+  Where read;
+  Where save;
+};
+
+const Choice kChoices[] = {
+    {"TheUsersOwnListWinsEvenWhereTheProgramsFolderIsOpen", true, true, true, Where::kUser,
+     Where::kUser},
+    {"TheUsersOwnListUnderASystemInstall", true, true, false, Where::kUser, Where::kUser},
+    {"AListBesideTheProgramInAFolderTheUserMayWriteStaysTheOne", false, true, true, Where::kProgram,
+     Where::kProgram},
+    {"ASystemInstallShowsTheSampleAndTheFirstSaveIsTheUsersOwn", false, true, false,
+     Where::kProgram, Where::kUser},
+    {"NoListAnywhereIsLookedForBesideTheProgram", false, false, false, Where::kProgram,
+     Where::kUser},
+};
+
+void PrintTo(const Choice& c, std::ostream* os) { *os << c.name; }
+
+class WordListChoice : public WordListLocationTest, public testing::WithParamInterface<Choice> {};
+
+TEST_P(WordListChoice, ReadsAndSavesTheRightFile) {
+  const Choice& c = GetParam();
+  if (c.programs_list) WriteWordList(programs_list(), {"sample"});
+  if (c.users_list) {
+    fs::create_directories(users_list().parent_path());
+    WriteWordList(users_list(), {"mine"});
+  }
+  std::optional<testing_support::UnwritableFolder> closed;
+  if (!c.may_write_program_folder) closed.emplace(temp_.path(), program());
+
+  const auto path = [&](Where w) { return w == Where::kUser ? users_list() : programs_list(); };
+  EXPECT_EQ(location().ReadPath(), path(c.read));
+  EXPECT_EQ(location().SavePath(), path(c.save));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, WordListChoice, testing::ValuesIn(kChoices),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WordListLocationTest, SomethingUnreadableInTheUsersPlaceIsReportedNotPassedOver) {
+  WriteWordList(programs_list(), {"sample"});
+  fs::create_directories(users_list());  // a folder where the list should be
+  EXPECT_EQ(location().ReadPath(), users_list());
+  EXPECT_FALSE(ReadWordList(location().ReadPath()).complete);
+  EXPECT_EQ(location().SavePath(), users_list());
+}
+
+TEST_F(WordListLocationTest, AUserWithoutADataFolderHasOnlyTheListBesideTheProgram) {
+  WriteWordList(programs_list(), {"sample"});
+  testing_support::UnwritableFolder closed(temp_.path(), program());
+  const WordListLocation without(program(), std::nullopt);
+  EXPECT_EQ(without.users_list(), std::nullopt);
+  EXPECT_EQ(without.ReadPath(), programs_list());
+  // Its save fails there and says so, rather than going nowhere.
+  EXPECT_EQ(without.SavePath(), programs_list());
+}
+
+mode_t ModeOf(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+TEST_F(WordListLocationTest, TheFirstSaveMakesThePrivateFoldersItNeedsAndKeepsThem) {
+  {
+    FolderForSaving folder(users_list());
+    WriteWordList(users_list(), {"mine"});
+    folder.Keep();
+  }
+  EXPECT_EQ(ReadWordList(users_list()).entries, std::vector<std::string>{"mine"});
+  EXPECT_EQ(ModeOf(data()), 0700u);
+  EXPECT_EQ(ModeOf(data() / "ZUV"), 0700u);
+}
+
+TEST_F(WordListLocationTest, ASaveThatFailsTakesAwayTheFoldersItMadeAndNoOther) {
+  fs::create_directory(data());
+  {
+    FolderForSaving folder(users_list());
+    EXPECT_TRUE(fs::is_directory(data() / "ZUV"));
+    // An entry code page 932 has no bytes for: nothing is written.
+    EXPECT_THROW(WriteWordList(users_list(), {"\xF0\x9F\x98\x80"}), WordListError);
+  }
+  EXPECT_FALSE(fs::exists(data() / "ZUV"));
+  EXPECT_TRUE(fs::is_directory(data())) << "a folder that was there stays";
+}
+
+TEST_F(WordListLocationTest, AFolderThatCannotBeMadeIsNamedAndLeavesNothingBehind) {
+  WriteBytes(data(), "a file in the way");
+  try {
+    FolderForSaving folder(users_list());
+    ADD_FAILURE() << "no error";
+  } catch (const WordListError& e) {
+    EXPECT_NE(std::string(e.what()).find((data() / "ZUV").string()), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadBytes(data()), "a file in the way");
+}
+
+}  // namespace
+}  // namespace store
