@@ -10,6 +10,7 @@
 #include "store/settings_store.h"
 #include "store/word_list_location.h"
 #include "toolkit/gtk/host/host_backend.h"
+#include "toolkit/gtk/wayland/wayland_way.h"
 #include "toolkit/gtk/x11/gtk_backend.h"
 #include "toolkit/runtime.h"
 
@@ -51,9 +52,14 @@ int main(int argc, char** argv) {
   if (host) return RunInHostWindow(argc, argv, *host);
 
   const std::string arguments = sorazumi::ArgumentText(argc, argv);
+  // The saver goes natively onto a Wayland compositor's overlay where it can;
+  // anything else opens the settings dialog, or nothing at all.
+  const toolkit::GtkPurpose purpose = sorazumi::SwitchLetter(arguments) == "S"
+                                          ? toolkit::GtkPurpose::kSaver
+                                          : toolkit::GtkPurpose::kDialog;
   std::unique_ptr<toolkit::Backend> backend;
   try {
-    backend = toolkit::MakeGtkBackend(argc, argv);
+    backend = toolkit::MakeGtkBackend(argc, argv, purpose, toolkit::gtk::wayland::NativeWay());
   } catch (const toolkit::GtkBackendError& e) {
     std::fprintf(stderr, "sorazumi: %s\n", e.what());
     return 1;
@@ -61,5 +67,6 @@ int main(int argc, char** argv) {
   toolkit::Runtime runtime(*backend, toolkit::Runtime::ExecutableFolder());
   store::SettingsStore settings(store::SettingsStore::DefaultRoot());
   sorazumi::Module1 module1(runtime, settings, UsersWordList(runtime), arguments);
+  backend->on_end_request([&] { runtime.dispatch([&] { module1.EndRequested(); }); });
   return runtime.start([&] { module1.Main(); });
 }

@@ -46,7 +46,9 @@ void Module1::Main() {
   // Both look-ups are made, whatever the first finds.
   const bool display_open = runtime_.FindWindow(kDisplayTitle);
   const bool dialog_open = runtime_.FindWindow(kDialogTitle);
-  if (display_open || dialog_open) runtime_.End();
+  // A start drawn without titles to find (natively on Wayland) is found by
+  // its mark; every start let through leaves its own.
+  if (display_open || dialog_open || !runtime_.ClaimSession()) runtime_.End();
 
   read_run_wide_values();
 
@@ -105,6 +107,11 @@ void Module1::HostResized() {
 
 void Module1::HostEnded() {
   if (mainform().loaded()) mainform().end_by_host();
+  runtime_.End();
+}
+
+void Module1::EndRequested() {
+  if (Switch_Char == "S") HostEnded();
   runtime_.End();
 }
 

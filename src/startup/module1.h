@@ -49,6 +49,9 @@ class Module1 {
   void HostResized();
   // The host ends the saver (a signal, or its window gone).
   [[noreturn]] void HostEnded();
+  // Asked from outside to end (an idle daemon's signal): a display shown ends
+  // as a host ends it; a dialog closes without saving.
+  [[noreturn]] void EndRequested();
 
   MainForm& mainform() { return *mainform_; }
   SETTEI& settei() { return *settei_; }

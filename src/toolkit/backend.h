@@ -135,6 +135,16 @@ class Backend {
 
   // Whether a top-level window with exactly this title exists, of any program.
   virtual bool find_top_level_window(const std::string& title) = 0;
+  // Marks, for the rest of the run, that a start of this program runs in the
+  // user's desktop session; false when another start marked it and still
+  // runs. Windows drawn without titles that others can look up (native
+  // Wayland surfaces) are found so.
+  virtual bool claim_session() { return true; }
+  // `end` runs from the event loop when the program is asked to end from
+  // outside (SIGTERM, SIGINT, SIGHUP, or the host's window gone); until it is
+  // set, the loop just quits. A backend that hears of no such request never
+  // calls it.
+  virtual void on_end_request(std::function<void()> /*end*/) {}
 
   // The colour of a display element (an index of the classic system colour
   // table, 0 to 30) as 0x00BBGGRR; nullopt for any other index. The default

@@ -63,6 +63,9 @@ class Runtime {
 
   // Whether a top-level window titled exactly `title` exists, of any program.
   bool FindWindow(const std::string& title) { return backend_.find_top_level_window(title); }
+  // Whether this start is the only one in the desktop session; it stays
+  // marked as running until the program ends.
+  bool ClaimSession() { return backend_.claim_session(); }
 
   // Runs an event handler on behalf of the backend. The end of the program stops
   // the handler here; any other error is reported and ends the program with a

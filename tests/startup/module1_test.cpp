@@ -121,6 +121,53 @@ INSTANTIATE_TEST_SUITE_P(Titles, SingleInstance,
                                            GuardCase{"設定", ""}, GuardCase{"Sorazumi", "/s"},
                                            GuardCase{"Sorazumi", "/p"}));
 
+// A start running natively on Wayland has no title to find: its mark does.
+class MarkedSession : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MarkedSession, AnotherStartsMarkEndsEveryStart) {
+  App app(GetParam());
+  app.write_words({"一"});
+  app.backend.set_session_claimed(true);
+  EXPECT_EQ(app.start(), 0);
+  EXPECT_TRUE(app.runtime.ended());
+  EXPECT_TRUE(app.backend.windows().empty()) << "no window was even made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, MarkedSession, ::testing::Values("/s", "/c", "", "/p"));
+
+TEST_P(MarkedSession, AStartLetThroughLeavesItsMark) {
+  App app(GetParam());
+  app.write_words({"一"});
+  ASSERT_FALSE(app.backend.session_claimed());
+  EXPECT_EQ(app.start(), 0);
+  EXPECT_TRUE(app.backend.session_claimed());
+}
+
+TEST(EndRequested, TheDisplayEndsAsAHostEndsItAndTheDialogWithoutSaving) {
+  for (const char* conti : {"1", "2"}) {
+    App app("/s");
+    app.write_words({"一", "二", "三"});
+    app.set("appear", "2");
+    app.set("conti", conti);
+    app.set("num", "1");
+    ASSERT_EQ(app.start(), 0);
+    ASSERT_FALSE(app.runtime.ended());
+    EXPECT_EQ(app.runtime.start([&] { app.module1.EndRequested(); }), 0);
+    EXPECT_TRUE(app.runtime.ended());
+    // In list order the load moved the position on by one; conti 2 starts
+    // the list again next time, as a key would.
+    EXPECT_EQ(app.get("num"), std::string(conti) == "2" ? "0" : "2") << "conti " << conti;
+  }
+  App dialog("/c");
+  dialog.write_words({"一"});
+  dialog.set("conti", "2");
+  dialog.set("num", "1");
+  ASSERT_EQ(dialog.start(), 0);
+  EXPECT_EQ(dialog.runtime.start([&] { dialog.module1.EndRequested(); }), 0);
+  EXPECT_TRUE(dialog.runtime.ended());
+  EXPECT_EQ(dialog.get("num"), "1") << "closing the dialog writes nothing";
+}
+
 TEST(SingleInstance, OtherTitlesDoNotCount) {
   App app("/s");
   app.write_words({"一"});

@@ -1,6 +1,7 @@
 #include "toolkit/headless/headless_backend.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/graphics/canvas.h"
 
@@ -111,6 +112,8 @@ void HeadlessBackend::message_box(const std::string& text, const std::string&) {
   message_boxes_.push_back(text);
   if (on_message_box) on_message_box(text);
 }
+
+bool HeadlessBackend::claim_session() { return !std::exchange(session_claimed_, true); }
 
 bool HeadlessBackend::find_top_level_window(const std::string& title) {
   if (foreign_titles_.count(title)) return true;

@@ -85,6 +85,7 @@ class HeadlessBackend : public Backend {
   std::unique_ptr<NativeWindow> create_window(WindowHost& host, WindowStyle style) override;
   void message_box(const std::string& text, const std::string& title) override;
   bool find_top_level_window(const std::string& title) override;
+  bool claim_session() override;
 
   // The virtual clock, in milliseconds since the backend was made.
   std::uint64_t now() const { return now_; }
@@ -110,6 +111,10 @@ class HeadlessBackend : public Backend {
 
   // Windows of other programs, for the look-up by title.
   void add_foreign_window(const std::string& title) { foreign_titles_.insert(title); }
+  // Another start of the program runs in the session (natively, without a
+  // title to find).
+  void set_session_claimed(bool claimed) { session_claimed_ = claimed; }
+  bool session_claimed() const { return session_claimed_; }
 
   const std::vector<std::string>& message_boxes() const { return message_boxes_; }
   bool quit_called() const { return quit_; }
@@ -141,6 +146,7 @@ class HeadlessBackend : public Backend {
   std::uintptr_t next_window_ = 0x1000;
   bool quit_ = false;
   int pumps_ = 0;
+  bool session_claimed_ = false;
 };
 
 }  // namespace toolkit

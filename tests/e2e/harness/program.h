@@ -28,6 +28,7 @@ class Program {
     return process_->wait_exit(timeout);
   }
   ExitStatus kill() { return process_->terminate(); }
+  void signal(int sig) { process_->signal(sig); }
   // What it printed so far.
   std::string output() const;
 

@@ -21,9 +21,6 @@ class HostWindowError : public std::runtime_error {
 // the program's end.
 class HostBackend : public Backend {
  public:
-  // Called from the event loop, between handlers or inside a pump; until it
-  // is set, the loop just quits.
-  virtual void on_end_request(std::function<void()> end) = 0;
   // The host resized its window: the screen has its new size.
   virtual void on_resized(std::function<void()> resized) = 0;
 };

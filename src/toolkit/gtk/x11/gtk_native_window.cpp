@@ -60,6 +60,11 @@ int DialogKey(guint keyval) {
 constexpr guint kReleaseWaitMs = 20;
 constexpr int kReleaseWaits = 50;
 
+// How long a display that cannot have the focus tries to grab a keyboard
+// that another program holds: ten seconds.
+constexpr guint kGrabRetryMs = 250;
+constexpr int kGrabRetries = 40;
+
 }  // namespace
 
 GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
@@ -131,6 +136,7 @@ GtkNativeWindow::~GtkNativeWindow() {
   monitors_changed_.reset();
   if (visibility_idle_ != 0) g_source_remove(visibility_idle_);
   if (refocus_idle_ != 0) g_source_remove(refocus_idle_);
+  if (grab_retry_ != 0) g_source_remove(grab_retry_);
   if (paint_idle_ != 0) g_source_remove(paint_idle_);
   x_canvas_.reset();  // its pixmaps and GCs go before the window
   if (direct_) cairo_surface_destroy(direct_);
@@ -164,9 +170,11 @@ void GtkNativeWindow::sync_covers() {
     covers_.clear();
     for (const PixelRect& r : rects) {
       CoverInput input{[this](int key, int shift) {
+                         user_input();
                          if (live()) host_.window_key_down(key, shift);
                        },
                        [this](int buttons, int shift, double root_x, double root_y) {
+                         user_input();
                          const PixelRect at = placed();
                          if (live())
                            host_.window_mouse_move(buttons, shift, root_x - at.x, root_y - at.y);
@@ -222,6 +230,13 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
   } else {
     w->release_waits_ = 0;
     w->sync_covers();
+    // Unmapping ends a grab; GDK is told so.
+    if (w->grab_retry_ != 0) {
+      g_source_remove(w->grab_retry_);
+      w->grab_retry_ = 0;
+    }
+    if (std::exchange(w->keyboard_grabbed_, false))
+      gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(w->window_)));
     gtk_widget_hide(w->window_);
     const GObjectPtr<GtkWidget> owner = w->focus_after_hide_.lock();
     w->focus_after_hide_.reset();
@@ -373,7 +388,10 @@ void GtkNativeWindow::update() {
 
 std::uintptr_t GtkNativeWindow::handle() const {
   if (!gtk_widget_get_realized(window_)) return 0;
-  return GDK_WINDOW_XID(gtk_widget_get_window(window_));
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  // Natively on Wayland a window has no id of its own to give.
+  if (!GDK_IS_X11_WINDOW(gdk_window)) return reinterpret_cast<std::uintptr_t>(this);
+  return GDK_WINDOW_XID(gdk_window);
 }
 
 bool GtkNativeWindow::mapped() const {
@@ -429,6 +447,7 @@ gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer se
     // the form's.
     if (gtk_window_get_focus(GTK_WINDOW(w->window_))) return FALSE;
   }
+  w->user_input();
   if (w->live())
     w->host_.key_down(VirtualKeyFromKeyval(BaseKeyval(event)), ShiftFromState(event->state));
   return TRUE;
@@ -439,6 +458,7 @@ gboolean GtkNativeWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpoin
   if (!w->on_form(event->window, event->x, event->y, false)) return FALSE;
   // GDK adds a 2BUTTON/3BUTTON event after the second and third press: not a press.
   if (event->type != GDK_BUTTON_PRESS) return TRUE;
+  w->user_input();
   const int button = ButtonFromGdk(event->button);
   if (w->live() && button != 0)
     w->host_.mouse_down(button, ShiftFromState(event->state), event->x, event->y);
@@ -458,6 +478,7 @@ gboolean GtkNativeWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer s
   auto* w = static_cast<GtkNativeWindow*>(self);
   if (!w->on_form(event->window, event->x, event->y, ButtonsFromState(event->state) != 0))
     return FALSE;
+  w->user_input();
   if (w->live())
     w->host_.mouse_move(ButtonsFromState(event->state), ShiftFromState(event->state), event->x,
                         event->y);
@@ -476,7 +497,11 @@ gboolean GtkNativeWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
   w->apply_topmost();
   w->apply_geometry();
   // A window manager gives a new window it manages the focus; otherwise so do we.
-  if (w->wants_focus_ || !w->managed()) w->apply_focus();
+  if (w->wants_focus_ || !w->managed()) {
+    w->focus_taker_ = FocusOwner(w->window_);
+    w->focus_tried_ = true;
+    w->apply_focus();
+  }
   return FALSE;
 }
 
@@ -494,8 +519,35 @@ gboolean GtkNativeWindow::Refocus(gpointer self) {
   // A window mapped later took the keyboard (its window manager gave it, or
   // it took it itself): nobody hands it back to a window that no window
   // manager manages. Our own windows (a cover) may keep it.
-  if (w->wants_focus_ && w->live() && w->mapped() && !w->managed() && !FocusIsOurs(w->window_))
-    w->apply_focus();
+  if (!w->wants_focus_ || !w->live() || !w->mapped() || w->managed() || FocusIsOurs(w->window_))
+    return G_SOURCE_REMOVE;
+  // Taken back at once by the window that had it (a compositor's window
+  // manager that keeps the focus its own way): it keeps it, and the keys come
+  // through a grab.
+  const unsigned long taker = FocusOwner(w->window_);
+  if (w->focus_tried_ && taker == w->focus_taker_) {
+    w->grab_retries_ = 0;
+    w->grab_keyboard();
+    return G_SOURCE_REMOVE;
+  }
+  w->focus_taker_ = taker;
+  w->focus_tried_ = true;
+  w->apply_focus();
+  return G_SOURCE_REMOVE;
+}
+
+void GtkNativeWindow::grab_keyboard() {
+  if (keyboard_grabbed_ || grab_retry_ != 0 || !live() || !mapped()) return;
+  keyboard_grabbed_ = GrabKeyboard(window_);
+  if (!keyboard_grabbed_ && grab_retries_ < kGrabRetries)
+    grab_retry_ = g_timeout_add(kGrabRetryMs, &RetryGrab, this);
+}
+
+gboolean GtkNativeWindow::RetryGrab(gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  w->grab_retry_ = 0;
+  ++w->grab_retries_;
+  w->grab_keyboard();
   return G_SOURCE_REMOVE;
 }
 

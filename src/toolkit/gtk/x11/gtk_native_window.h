@@ -73,6 +73,8 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnMapEvent(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean Refocus(gpointer self);
+  static gboolean RetryGrab(gpointer self);
+  void grab_keyboard();
   static void OnRealize(GtkWidget*, gpointer self);
   static gboolean ApplyVisibility(gpointer self);
   static gboolean PaintPending(gpointer self);
@@ -94,6 +96,8 @@ class GtkNativeWindow : public NativeWindow {
   void apply_cursor();
   void apply_topmost();
   void apply_focus();
+  // Input of the user on the window or a cover: the focus may be tried again.
+  void user_input() { focus_tried_ = false; }
   void apply_geometry();
   // Where the window stands now, in root coordinates.
   PixelRect placed() const;
@@ -121,6 +125,15 @@ class GtkNativeWindow : public NativeWindow {
   bool refocus_connected_ = false;
   guint refocus_idle_ = 0;  // pending check of where the focus went
   bool wants_focus_ = false;
+  // No fight for the focus: one attempt after each change of the focus to
+  // another window and after each input of the user. A window that takes the
+  // focus back from the attempt keeps it, and the keyboard is grabbed instead.
+  bool focus_tried_ = false;
+  unsigned long focus_taker_ = 0;  // who had the focus when it was last tried
+  bool keyboard_grabbed_ = false;
+  // Another program held the keyboard (a menu, say): tried again a while.
+  guint grab_retry_ = 0;
+  int grab_retries_ = 0;
   bool wants_visible_ = false;
   guint visibility_idle_ = 0;  // pending show or hide
   int release_waits_ = 0;      // for a window manager to let go after a hide

@@ -3,6 +3,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,30 @@ void MonitorWatch::Subscription::reset() {
   watch_ = nullptr;
 }
 
+namespace {
+
+// Natively on Wayland: the first monitor GDK lists, in real pixels. The
+// display covers each of the others with a surface of its own.
+MonitorLayout GdkLayout(GdkDisplay* display) {
+  MonitorLayout layout;
+  if (GdkMonitor* first = gdk_display_get_monitor(display, 0)) {
+    GdkRectangle g;
+    gdk_monitor_get_geometry(first, &g);
+    const int scale = std::max(1, gdk_monitor_get_scale_factor(first));
+    layout.primary = {0, 0, g.width * scale, g.height * scale};
+  }
+  return layout;
+}
+
+}  // namespace
+
 MonitorWatch::MonitorWatch() : display_(gdk_display_get_default()) {
+  if (!GDK_IS_X11_DISPLAY(display_)) {
+    for (const char* signal : {"monitor-added", "monitor-removed"})
+      g_signal_connect_swapped(display_, signal, G_CALLBACK(&MonitorWatch::Changed), this);
+    read();
+    return;
+  }
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display_);
   root_ = DefaultRootWindow(xdisplay);
   int error_base = 0;
@@ -44,7 +68,10 @@ MonitorWatch::MonitorWatch() : display_(gdk_display_get_default()) {
 }
 
 MonitorWatch::~MonitorWatch() {
-  gdk_window_remove_filter(nullptr, &MonitorWatch::Filter, this);
+  if (GDK_IS_X11_DISPLAY(display_))
+    gdk_window_remove_filter(nullptr, &MonitorWatch::Filter, this);
+  else
+    g_signal_handlers_disconnect_by_data(display_, this);
   if (reread_idle_ != 0) g_source_remove(reread_idle_);
 }
 
@@ -55,10 +82,19 @@ MonitorWatch::Subscription MonitorWatch::subscribe(std::function<void()> changed
 }
 
 void MonitorWatch::read() {
+  if (!GDK_IS_X11_DISPLAY(display_)) {
+    layout_ = GdkLayout(display_);
+    return;
+  }
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display_);
   XErrorTrap trap(display_);
   const PixelRect root = RootSize(xdisplay, root_);
   layout_ = ChooseLayout(ReadMonitors(xdisplay, root_), root.width, root.height);
+}
+
+void MonitorWatch::Changed(MonitorWatch* self) {
+  if (self->reread_idle_ == 0)
+    self->reread_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, &MonitorWatch::Reread, self, nullptr);
 }
 
 GdkFilterReturn MonitorWatch::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self) {

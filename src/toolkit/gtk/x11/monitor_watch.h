@@ -11,7 +11,7 @@ namespace toolkit::gtk {
 // The monitor layout of the default screen, read again whenever the server
 // says the monitors or the screen changed: RandR's screen change, or the
 // root's ConfigureNotify that is all a monitor made or deleted with xrandr
-// brings.
+// brings. Natively on Wayland, GDK's monitors as they come and go.
 class MonitorWatch {
  public:
   // Unsubscribes on destruction; must not outlive its watch.
@@ -41,6 +41,7 @@ class MonitorWatch {
   Subscription subscribe(std::function<void()> changed);
 
  private:
+  static void Changed(MonitorWatch* self);
   static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent*, gpointer self);
   static gboolean Reread(gpointer self);
   void read();

@@ -21,6 +21,7 @@ gboolean OnVisibility(GtkWidget* window, GdkEventVisibility* event, gpointer) {
 
 void StayOnTop(GtkWidget* window) {
   gtk_window_set_keep_above(GTK_WINDOW(window), TRUE);
+  if (!GDK_IS_X11_DISPLAY(gtk_widget_get_display(window))) return;
   if (g_object_get_data(G_OBJECT(window), kStaysOnTop)) return;
   g_object_set_data(G_OBJECT(window), kStaysOnTop, GINT_TO_POINTER(1));
   if (GdkWindow* gdk_window = gtk_widget_get_window(window))
@@ -36,7 +37,7 @@ void StayOnTop(GtkWidget* window) {
 
 void RaiseToTop(GtkWidget* window) {
   GdkWindow* gdk_window = gtk_widget_get_window(window);
-  if (!gdk_window) return;
+  if (!gdk_window || !GDK_IS_X11_WINDOW(gdk_window)) return;
   GdkDisplay* display = gdk_window_get_display(gdk_window);
   XErrorTrap trap(display);
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
@@ -49,7 +50,7 @@ void RaiseToTop(GtkWidget* window) {
 
 bool StackOnItsOwn(GtkWidget* window) {
   GdkWindow* gdk_window = gtk_widget_get_window(window);
-  if (!gdk_window || gtk_widget_get_mapped(window)) return false;
+  if (!gdk_window || !GDK_IS_X11_WINDOW(gdk_window) || gtk_widget_get_mapped(window)) return false;
   GdkDisplay* display = gdk_window_get_display(gdk_window);
   {
     XErrorTrap trap(display);

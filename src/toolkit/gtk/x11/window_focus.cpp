@@ -7,7 +7,15 @@
 
 namespace toolkit::gtk {
 
+namespace {
+
+// Natively on Wayland the compositor stacks and focuses every window.
+bool OnX11(GtkWidget* window) { return GDK_IS_X11_DISPLAY(gtk_widget_get_display(window)); }
+
+}  // namespace
+
 bool WindowManagerRunningFor(GtkWidget* window) {
+  if (!OnX11(window)) return true;
   GdkWindow* gdk_window = gtk_widget_get_window(window);
   GdkDisplay* display = gdk_window_get_display(gdk_window);
   XErrorTrap trap(display);
@@ -15,6 +23,7 @@ bool WindowManagerRunningFor(GtkWidget* window) {
 }
 
 bool ManagedByWindowManager(GtkWidget* window) {
+  if (!OnX11(window)) return true;
   GdkWindow* gdk_window = gtk_widget_get_window(window);
   GdkDisplay* display = gdk_window_get_display(gdk_window);
   XErrorTrap trap(display);
@@ -27,8 +36,10 @@ bool ManagedByWindowManager(GtkWidget* window) {
 }
 
 void TakeFocus(GtkWidget* window) {
-  // Presenting a hidden window would show it.
-  if (!gtk_widget_get_visible(window)) return;
+  // Presenting a hidden window would show it. Natively on Wayland the
+  // compositor gives a new window the focus, and asking it again from inside
+  // the map floods the connection.
+  if (!gtk_widget_get_visible(window) || !OnX11(window)) return;
   gtk_window_present(GTK_WINDOW(window));
   if (ManagedByWindowManager(window)) return;
   GdkWindow* gdk_window = gtk_widget_get_window(window);
@@ -39,6 +50,7 @@ void TakeFocus(GtkWidget* window) {
 }
 
 bool FocusIsOurs(GtkWidget* window) {
+  if (!OnX11(window)) return true;
   GdkDisplay* display = gtk_widget_get_display(window);
   XErrorTrap trap(display);
   Window focus = None;
@@ -46,6 +58,24 @@ bool FocusIsOurs(GtkWidget* window) {
   XGetInputFocus(GDK_DISPLAY_XDISPLAY(display), &focus, &revert);
   return focus != None && focus != PointerRoot &&
          gdk_x11_window_lookup_for_display(display, focus) != nullptr;
+}
+
+unsigned long FocusOwner(GtkWidget* window) {
+  if (!OnX11(window)) return None;
+  GdkDisplay* display = gtk_widget_get_display(window);
+  XErrorTrap trap(display);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(GDK_DISPLAY_XDISPLAY(display), &focus, &revert);
+  return focus;
+}
+
+bool GrabKeyboard(GtkWidget* window) {
+  GdkWindow* gdk_window = gtk_widget_get_window(window);
+  if (!gdk_window || !gtk_widget_get_mapped(window)) return false;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk_window));
+  return gdk_seat_grab(seat, gdk_window, GDK_SEAT_CAPABILITY_KEYBOARD, FALSE, nullptr, nullptr,
+                       nullptr, nullptr) == GDK_GRAB_SUCCESS;
 }
 
 GtkWindow* ActiveWindow(GtkWidget* except) {

@@ -19,6 +19,15 @@ void TakeFocus(GtkWidget* window);
 // of `window`).
 bool FocusIsOurs(GtkWidget* window);
 
+// The X window that has the keyboard focus on the display of `window`: None,
+// PointerRoot or a window of any program.
+unsigned long FocusOwner(GtkWidget* window);
+
+// Sends every key to the shown top-level window, whoever has the focus;
+// false when another program holds the keyboard. The grab ends when the
+// window is hidden.
+bool GrabKeyboard(GtkWidget* window);
+
 // The shown top-level window of this process that has the keyboard focus,
 // other than `except`; null if none.
 GtkWindow* ActiveWindow(GtkWidget* except);

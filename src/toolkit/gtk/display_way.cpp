@@ -1,0 +1,33 @@
+#include "toolkit/gtk/display_way.h"
+
+#include <sstream>
+
+namespace toolkit::gtk {
+
+namespace {
+
+// The first backend that GDK_BACKEND names of the two, or "*" for any.
+std::string FirstAllowed(const std::string& gdk_backend) {
+  std::istringstream list(gdk_backend);
+  std::string name;
+  while (std::getline(list, name, ',')) {
+    if (name == "x11" || name == "wayland" || name == "*") return name;
+  }
+  return gdk_backend.empty() ? "*" : "";
+}
+
+}  // namespace
+
+DisplayWay ChooseDisplayWay(GtkUse use, const SessionFacts& facts,
+                            const std::function<bool()>& offers_layer_shell) {
+  if (use == GtkUse::kX11) return DisplayWay::kX11;
+  const std::string first = FirstAllowed(facts.gdk_backend);
+  const bool wayland = facts.wayland_display && (first == "wayland" || first == "*");
+  if (!wayland) return DisplayWay::kX11;
+  if (use == GtkUse::kDialog)
+    return facts.x_display && first != "wayland" ? DisplayWay::kX11 : DisplayWay::kWaylandWindows;
+  if (offers_layer_shell()) return DisplayWay::kWaylandOverlay;
+  return facts.x_display && first != "wayland" ? DisplayWay::kX11 : DisplayWay::kWaylandFullScreen;
+}
+
+}  // namespace toolkit::gtk

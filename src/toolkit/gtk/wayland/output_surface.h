@@ -1,0 +1,70 @@
+#pragma once
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+
+#include "toolkit/graphics/pixel_rect.h"
+#include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/loop_state.h"
+
+namespace toolkit::gtk::wayland {
+
+// How a surface stands over its output.
+enum class OutputCover {
+  kOverlayLayer,  // the layer shell's overlay layer: above every window, keyboard exclusive
+  kFullScreen,    // a full-screen window, stacked and focused as the compositor likes
+};
+
+// What a surface hands on; positions and rectangles are in the output's real
+// pixels from the surface's top left.
+struct SurfaceEvents {
+  // Paints `clip` (null: the surface stays black).
+  std::function<void(cairo_t* cr, const PixelRect& clip)> paint;
+  std::function<void(int key_code, int shift)> key_down;
+  std::function<void(int button, int shift, double x, double y)> mouse_down;
+  std::function<void(int button, int shift, double x, double y)> mouse_up;
+  std::function<void(int buttons, int shift, double x, double y)> mouse_move;
+};
+
+// One window over the whole of one output, black where nothing is painted,
+// shown from construction until destruction. The compositor closing it (an
+// output gone) leaves it unmapped; nothing else follows from that.
+class OutputSurface {
+ public:
+  OutputSurface(GdkMonitor* monitor, OutputCover cover, const std::string& title, GdkCursor* cursor,
+                SurfaceEvents events, std::shared_ptr<const LoopState> loop);
+  OutputSurface(const OutputSurface&) = delete;
+  OutputSurface& operator=(const OutputSurface&) = delete;
+  ~OutputSurface();
+
+  GdkMonitor* monitor() const { return monitor_.get(); }
+  // The output's scale: real pixels to a logical one.
+  int scale() const;
+  // Asks for a repaint of this part (real pixels).
+  void invalidate(const PixelRect& rect);
+  void invalidate_all();
+  void set_cursor(GdkCursor* cursor);
+  void set_title(const std::string& title);
+  // Its GDK window once realized; null before.
+  GdkWindow* gdk_window() const { return gtk_widget_get_window(window_); }
+
+ private:
+  static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  static void OnRealize(GtkWidget*, gpointer self);
+  bool live() const { return !loop_->quitting; }
+  void apply_cursor();
+
+  GObjectPtr<GdkMonitor> monitor_;
+  GObjectPtr<GdkCursor> cursor_;
+  SurfaceEvents events_;
+  std::shared_ptr<const LoopState> loop_;
+  GtkWidget* window_ = nullptr;  // owned: destroyed with this
+};
+
+}  // namespace toolkit::gtk::wayland

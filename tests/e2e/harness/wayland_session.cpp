@@ -1,0 +1,221 @@
+#include "e2e/harness/wayland_session.h"
+
+#include <cairo.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/harness/harness_error.h"
+#include "e2e/harness/json.h"
+#include "e2e/harness/wait.h"
+
+namespace e2e {
+
+namespace {
+
+// Generous: a sanitizer build on a loaded machine starts slowly.
+constexpr std::chrono::milliseconds kStartTimeout(30000);
+constexpr std::chrono::milliseconds kCommandTimeout(20000);
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string OutputName(int index) { return "HEADLESS-" + std::to_string(index); }
+
+}  // namespace
+
+WaylandSession::WaylandSession(const WaylandSessionOptions& options)
+    : options_(options), runtime_dir_(dir_.path() / "runtime") {
+  if (options_.outputs.empty()) throw HarnessError("a session needs at least one output");
+  std::filesystem::create_directories(runtime_dir_);
+  // Clients refuse a runtime folder that others may read.
+  std::filesystem::permissions(runtime_dir_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  {
+    std::ofstream config(dir_.path() / "config");
+    config << "xwayland " << (options_.xwayland ? "enable" : "disable") << "\n";
+    // Placed where the test says, not where sway would put them.
+    for (std::size_t i = 0; i < options_.outputs.size(); ++i) {
+      const Rect& r = options_.outputs[i];
+      config << "output " << OutputName(static_cast<int>(i) + 1) << " resolution "
+             << r.width * options_.scale << "x" << r.height * options_.scale << " position " << r.x
+             << " " << r.y << " scale " << options_.scale << "\n";
+    }
+    // The X display sway gives its X clients, as they see it.
+    if (options_.xwayland)
+      config << "exec echo \"$DISPLAY\" > " << (dir_.path() / "display.tmp").string() << " && mv "
+             << (dir_.path() / "display.tmp").string() << " " << (dir_.path() / "display").string()
+             << "\n";
+  }
+  std::map<std::string, std::string> env;
+  for (const char* name : {"PATH", "LANG", "LC_ALL", "HOME", "TMPDIR"})
+    if (const char* v = std::getenv(name)) env[name] = v;
+  env["XDG_RUNTIME_DIR"] = runtime_dir_.string();
+  env["WLR_BACKENDS"] = "headless";
+  env["WLR_RENDERER"] = "pixman";
+  env["WLR_LIBINPUT_NO_DEVICES"] = "1";
+  env["WLR_HEADLESS_OUTPUTS"] = std::to_string(options_.outputs.size());
+  std::vector<std::string> argv{"sway", "-c", (dir_.path() / "config").string()};
+  // sway will not run as root: a user namespace gives it an ordinary user.
+  if (geteuid() == 0 && options_.allow_root)
+    argv.insert(argv.begin(), {"unshare", "--user", "--map-user=1000", "--map-group=1000"});
+  sway_ = std::make_unique<Subprocess>(
+      SubprocessOptions{argv, env, dir_.path(), dir_.path() / "sway.log", {}});
+
+  // Up once both its sockets are there and it answers on the IPC one.
+  const bool up = WaitUntil(
+      [&] {
+        if (!sway_->running()) return true;
+        for (const auto& e : std::filesystem::directory_iterator(runtime_dir_)) {
+          const std::string name = e.path().filename().string();
+          if (name.rfind("wayland-", 0) == 0 && name.find('.') == std::string::npos)
+            wayland_display_ = name;
+          if (name.rfind("sway-ipc.", 0) == 0) ipc_socket_ = e.path();
+        }
+        return !wayland_display_.empty() && !ipc_socket_.empty();
+      },
+      kStartTimeout);
+  if (!up || !sway_->running()) throw HarnessError("sway did not start:\n" + log());
+  const bool answers = WaitUntil(
+      [&] {
+        try {
+          return outputs().size() == options_.outputs.size();
+        } catch (const HarnessError&) {
+          return false;
+        }
+      },
+      kStartTimeout);
+  if (!answers) throw HarnessError("sway did not list its outputs:\n" + log());
+  if (options_.xwayland) {
+    const std::filesystem::path display = dir_.path() / "display";
+    if (!WaitUntil([&] { return std::filesystem::exists(display); }, kStartTimeout))
+      throw HarnessError("sway gave no X display:\n" + log());
+    x_display_ = ReadText(display);
+    while (!x_display_.empty() && (x_display_.back() == '\n' || x_display_.back() == ' '))
+      x_display_.pop_back();
+    if (x_display_.empty()) throw HarnessError("sway's X display is unset:\n" + log());
+  }
+}
+
+WaylandSession::~WaylandSession() { sway_.reset(); }
+
+std::map<std::string, std::string> WaylandSession::client_variables() const {
+  std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", runtime_dir_.string()},
+                                         {"WAYLAND_DISPLAY", wayland_display_},
+                                         {"SWAYSOCK", ipc_socket_.string()}};
+  if (!x_display_.empty()) env["DISPLAY"] = x_display_;
+  return env;
+}
+
+std::string WaylandSession::log() const { return ReadText(dir_.path() / "sway.log"); }
+
+std::unique_ptr<Subprocess> WaylandSession::start_client(
+    const std::vector<std::string>& argv, const std::map<std::string, std::string>& extra,
+    const std::filesystem::path& log) const {
+  std::map<std::string, std::string> env;
+  for (const char* name : {"PATH", "LANG", "LC_ALL", "HOME", "TMPDIR"})
+    if (const char* v = std::getenv(name)) env[name] = v;
+  for (const auto& [k, v] : client_variables()) env[k] = v;
+  for (const auto& [k, v] : extra) env[k] = v;
+  return std::make_unique<Subprocess>(SubprocessOptions{argv, env, {}, log, {}});
+}
+
+std::string WaylandSession::run(const std::vector<std::string>& argv) const {
+  TempDir out("sorazumi-cmd");
+  const std::filesystem::path log = out.path() / "output";
+  auto command = start_client(argv, {}, log);
+  const auto status = command->wait_exit(kCommandTimeout);
+  if (!status) throw HarnessError(argv[0] + " did not finish");
+  const std::string text = ReadText(log);
+  if (!status->success()) throw HarnessError(argv[0] + " failed: " + text);
+  return text;
+}
+
+std::string WaylandSession::swaymsg(const std::vector<std::string>& args) const {
+  std::vector<std::string> argv{"swaymsg", "-s", ipc_socket_.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run(argv);
+}
+
+std::vector<WaylandOutput> WaylandSession::outputs() const {
+  std::vector<WaylandOutput> list;
+  const Json reply = Json::Parse(swaymsg({"-r", "-t", "get_outputs"}));
+  for (const Json& o : reply.array()) {
+    if (!o["active"].boolean()) continue;
+    const Json& r = o["rect"];
+    list.push_back(WaylandOutput{
+        o["name"].string(),
+        Rect{static_cast<int>(r["x"].number()), static_cast<int>(r["y"].number()),
+             static_cast<int>(r["width"].number()), static_cast<int>(r["height"].number())},
+        o["scale"].number()});
+  }
+  return list;
+}
+
+WaylandOutput WaylandSession::add_output(int width, int height) {
+  const std::vector<WaylandOutput> before = outputs();
+  int right = 0;
+  int highest = 0;
+  for (const WaylandOutput& o : before) {
+    right = std::max(right, o.rect.x + o.rect.width);
+    highest = std::max(highest, std::stoi(o.name.substr(o.name.find('-') + 1)));
+  }
+  // sway names a new headless output with the next number.
+  const std::string name = OutputName(highest + 1);
+  swaymsg({"output", name, "resolution",
+           std::to_string(width * options_.scale) + "x" + std::to_string(height * options_.scale),
+           "position", std::to_string(right), "0", "scale", std::to_string(options_.scale)});
+  swaymsg({"create_output"});
+  std::optional<WaylandOutput> added;
+  const bool listed = WaitUntil(
+      [&] {
+        for (const WaylandOutput& o : outputs())
+          if (o.name == name && o.rect == Rect{right, 0, width, height}) added = o;
+        return added.has_value();
+      },
+      kCommandTimeout);
+  if (!listed) throw HarnessError("sway did not add " + name + ":\n" + log());
+  return *added;
+}
+
+void WaylandSession::remove_output(const std::string& name) {
+  swaymsg({"output", name, "disable"});
+}
+
+RgbImage WaylandSession::screenshot(const std::string& output) const {
+  TempDir out("sorazumi-shot");
+  const std::filesystem::path png = out.path() / "shot.png";
+  run({"grim", "-o", output, png.string()});
+  struct Destroy {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+  };
+  std::unique_ptr<cairo_surface_t, Destroy> surface(
+      cairo_image_surface_create_from_png(png.c_str()));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    throw HarnessError("grim wrote no picture of " + output);
+  RgbImage image;
+  image.width = cairo_image_surface_get_width(surface.get());
+  image.height = cairo_image_surface_get_height(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface.get());
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint32_t p = row[x];
+      image.pixels[static_cast<std::size_t>(y) * image.width + x] =
+          Rgb{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+              static_cast<std::uint8_t>(p)};
+    }
+  }
+  return image;
+}
+
+}  // namespace e2e

@@ -1,0 +1,364 @@
+// The saver natively on a Wayland compositor (a headless sway): covering every
+// output, fading in on the first, the inputs and signals that end it, the
+// guard, the idle daemon's start, and outputs that come while it runs.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "e2e/harness/json.h"
+#include "e2e/harness/light.h"
+#include "e2e/harness/vnc_input.h"
+#include "e2e/harness/wait.h"
+#include "e2e/harness/x_observer.h"
+#include "e2e/harness/x_server.h"
+#include "e2e_fixture.h"
+#include "store/word_list_file.h"
+#include "wayland_saver.h"
+// After gtest: Xlib defines None.
+#include <X11/Xlib.h>
+
+namespace e2e {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// Generous, for a sanitizer build on a loaded machine.
+constexpr seconds kStart(30);
+constexpr seconds kEnd(10);
+constexpr unsigned kEscape = 0xff1b;
+
+const Rect kFirst{0, 0, 1280, 720};
+const Rect kSecond{1280, 0, 800, 600};
+
+bool IsFadeLevel(int v) {
+  const auto& l = FadeLevels();
+  return std::find(l.begin(), l.end(), v) != l.end();
+}
+
+// The saying drawn from its first level on, and the shots that showed each
+// level: a saying fading in on a screen.
+struct FadeWatch {
+  std::map<int, RgbImage> shots;  // by the brightest value seen
+  std::set<int> strays;           // brightest values that are no fade level
+  void add(const RgbImage& shot) {
+    const int level = LightOf(shot).brightest;
+    if (level == 0) return;
+    if (!IsFadeLevel(level)) strays.insert(level);
+    shots.try_emplace(level, shot);
+  }
+  int highest() const { return shots.empty() ? 0 : shots.rbegin()->first; }
+};
+
+class WaylandSaverTest : public ::testing::Test {
+ protected:
+  explicit WaylandSaverTest(WaylandSessionOptions options = {.outputs = {kFirst, kSecond}})
+      : w_(options) {}
+
+  std::unique_ptr<Program> start_saver(const std::map<std::string, std::string>& extra = {}) {
+    auto saver = w_.start({"/s"}, extra);
+    EXPECT_TRUE(w_.wait_covered(kStart)) << saver->output() << w_.session().log();
+    return saver;
+  }
+
+  std::string first() { return w_.session().outputs().at(0).name; }
+  std::string second() { return w_.session().outputs().at(1).name; }
+
+  WaylandSaver w_;
+};
+
+TEST_F(WaylandSaverTest, TheSayingFadesInOnTheFirstOutputAndTheOtherStaysBlack) {
+  auto saver = start_saver();
+  FadeWatch fade;
+  bool other_black = true;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        fade.add(w_.session().screenshot(first()));
+        other_black = other_black && w_.covered(second());
+        return fade.highest() >= 128;
+      },
+      seconds(60), milliseconds(20)))
+      << "brightest seen: " << fade.highest() << "\n"
+      << saver->output();
+  EXPECT_TRUE(other_black);
+  // Each level is the AND of white with a grey of the table, exact to the byte.
+  EXPECT_TRUE(fade.strays.empty()) << "first stray: " << *fade.strays.begin();
+  // Centred on the first output.
+  const Light light = LightOf(fade.shots.rbegin()->second);
+  EXPECT_NEAR(light.box.x + light.box.width / 2.0, kFirst.width / 2.0, kFirst.width * 0.05)
+      << light.box;
+  EXPECT_NEAR(light.box.y + light.box.height / 2.0, kFirst.height / 2.0, kFirst.height * 0.1)
+      << light.box;
+  // A click on the saying ends it.
+  VncInput input(w_.session(), first());
+  input.click(light.box.x + light.box.width / 2, light.box.y + light.box.height / 2);
+  EXPECT_TRUE(ExitsWith(*saver, 0, kEnd));
+}
+
+enum class Ending { Key, KeyOnTheOther, LeftDrag, RightDragOnTheOther, Term, Int, Hup };
+
+class WaylandEndingTest : public WaylandSaverTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(WaylandEndingTest, EndsWithStatusZeroAndResetsTheListAsConti2Says) {
+  w_.set("appear", "2");
+  w_.set("conti", "2");
+  w_.set("num", "1");
+  auto saver = start_saver();
+  std::unique_ptr<VncInput> input;
+  const auto on = [&](const std::string& output) -> VncInput& {
+    input = std::make_unique<VncInput>(w_.session(), output);
+    return *input;
+  };
+  switch (GetParam()) {
+    case Ending::Key:
+      on(first()).key('a');
+      break;
+    case Ending::KeyOnTheOther:
+      on(second()).key(kEscape);
+      break;
+    case Ending::LeftDrag:
+      // Away from the saying, over the window itself.
+      on(first()).drag(100, 100, 300, 200, 1);
+      break;
+    case Ending::RightDragOnTheOther:
+      on(second()).drag(100, 100, 300, 200, 4);
+      break;
+    case Ending::Term:
+      saver->signal(SIGTERM);
+      break;
+    case Ending::Int:
+      saver->signal(SIGINT);
+      break;
+    case Ending::Hup:
+      saver->signal(SIGHUP);
+      break;
+  }
+  EXPECT_TRUE(ExitsWith(*saver, 0, kEnd));
+  EXPECT_EQ(w_.get("num"), "0");
+}
+
+std::string EndingName(const ::testing::TestParamInfo<Ending>& info) {
+  constexpr const char* kNames[] = {
+      "key",     "key_on_the_other", "left_drag", "right_drag_on_the_other",
+      "sigterm", "sigint",           "sighup"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, WaylandEndingTest,
+                         ::testing::Values(Ending::Key, Ending::KeyOnTheOther, Ending::LeftDrag,
+                                           Ending::RightDragOnTheOther, Ending::Term, Ending::Int,
+                                           Ending::Hup),
+                         EndingName);
+
+TEST_F(WaylandSaverTest, ASecondStartEndsAtOnceWhileOneRuns) {
+  auto saver = start_saver();
+  for (const char* args : {"/s", "/c", ""}) {
+    auto second_start = w_.start({args});
+    EXPECT_TRUE(ExitsWith(*second_start, 0, kEnd)) << "start with \"" << args << "\"";
+  }
+  EXPECT_TRUE(saver->running()) << saver->output();
+  EXPECT_TRUE(w_.all_covered());
+}
+
+TEST_F(WaylandSaverTest, OutputsAddedWhileItRunsAreCovered) {
+  auto saver = start_saver();
+  const WaylandOutput added = w_.session().add_output(640, 480);
+  EXPECT_TRUE(WaitUntil([&] { return w_.covered(added.name); }, kStart, milliseconds(50)))
+      << saver->output();
+  EXPECT_TRUE(saver->running());
+  VncInput input(w_.session(), added.name);
+  input.key(kEscape);
+  EXPECT_TRUE(ExitsWith(*saver, 0, kEnd));
+}
+
+TEST_F(WaylandSaverTest, TheIdleDaemonStartsItAndAKeyEndsIt) {
+  TempDir dir("sorazumi-idle");
+  const auto status = dir / "status";
+  // As a user writes it in the compositor's configuration, with the status
+  // kept for the test.
+  auto idle =
+      w_.session().start_client({"swayidle", "-w", "timeout", "1",
+                                 w_.executable().string() + " /s; echo $? >> " + status.string()},
+                                w_.variables(), dir / "swayidle.log");
+  ASSERT_TRUE(w_.wait_covered(kStart)) << w_.session().log();
+  VncInput input(w_.session(), first());
+  input.key(kEscape);
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(status); }, kEnd));
+  std::ifstream in(status);
+  std::string first_status;
+  in >> first_status;
+  EXPECT_EQ(first_status, "0");
+}
+
+// A scaled output: the saying at the output's real pixel size, as sharp as
+// on an X screen of that size and resolution.
+class ScaledOutputTest : public WaylandSaverTest {
+ protected:
+  ScaledOutputTest() : WaylandSaverTest({.outputs = {{0, 0, 640, 360}}, .scale = 2}) {}
+};
+
+// The X11 saver on a same-size screen and the native one show the same ink at
+// the same fade level, pixel for pixel.
+void ExpectInkAsOnX11(WaylandSaver& w, const std::string& output, int width, int height, int dpi) {
+  std::vector<std::string> words{"石の上にも→三年"};
+  store::WriteWordList(w.program_folder() / "Sorazumi", words);
+  ProgramTest x11({.width = width, .height = height, .xft_dpi = dpi});
+  store::WriteWordList(x11.program_folder() / "Sorazumi", words);
+  auto native = w.start({"/s"});
+  auto on_x = x11.start({"/s"});
+  FadeWatch native_fade, x_fade;
+  int common = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        native_fade.add(w.session().screenshot(output));
+        x_fade.add(x11.observer().screenshot());
+        for (const auto& [level, shot] : native_fade.shots)
+          if (level >= 64 && x_fade.shots.count(level)) common = level;
+        return common > 0;
+      },
+      seconds(60), milliseconds(20)))
+      << native->output() << on_x->output();
+  const RgbImage& a = native_fade.shots.at(common);
+  const RgbImage& b = x_fade.shots.at(common);
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_EQ(a.height, b.height);
+  EXPECT_EQ(LightOf(a).box, LightOf(b).box);
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) differ += !(a.pixels[i] == b.pixels[i]);
+  EXPECT_EQ(differ, 0u) << "at level " << common << "; " << SaveArtifact(a, "wayland_ink") << " "
+                        << SaveArtifact(b, "x11_ink");
+}
+
+TEST_F(WaylandSaverTest, TheInkIsTheX11SaversOnAScreenOfTheSameSize) {
+  ExpectInkAsOnX11(w_, first(), kFirst.width, kFirst.height, 96);
+}
+
+TEST_F(ScaledOutputTest, TheInkIsTheX11SaversAtTheRealPixelSize) {
+  ExpectInkAsOnX11(w_, first(), 1280, 720, 192);
+}
+
+// The shell of the window titled `title` in the compositor's tree; empty when
+// it lists none.
+std::string ShellOf(const Json& node, const std::string& title) {
+  if (node["name"].is_null() == false && node["name"].string() == title && !node["shell"].is_null())
+    return node["shell"].string();
+  for (const char* kids : {"nodes", "floating_nodes"}) {
+    if (node[kids].is_null()) continue;
+    for (const Json& kid : node[kids].array())
+      if (std::string shell = ShellOf(kid, title); !shell.empty()) return shell;
+  }
+  return {};
+}
+
+// The settings dialog goes through XWayland where the session has it (its
+// placement and hints are X's), natively otherwise.
+class DialogWayTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DialogWayTest, TheDialogOpensThroughXWaylandWhereThereIsOne) {
+  const bool xwayland = GetParam();
+  WaylandSaver w({.outputs = {kFirst}, .xwayland = xwayland});
+  auto dialog = w.start({"/c"});
+  std::string shell;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        shell = ShellOf(Json::Parse(w.session().swaymsg({"-r", "-t", "get_tree"})), "設定");
+        return !shell.empty();
+      },
+      kStart, milliseconds(50)))
+      << dialog->output();
+  EXPECT_EQ(shell, xwayland ? "xwayland" : "xdg_shell");
+  dialog->signal(SIGTERM);
+  EXPECT_TRUE(ExitsWith(*dialog, 0, kEnd));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, DialogWayTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                           return std::string(info.param ? "with_xwayland" : "without_xwayland");
+                         });
+
+// The X way on the compositor's own X server, as GNOME users and those who
+// set GDK_BACKEND=x11 get it.
+class XWaylandSaverTest : public WaylandSaverTest {
+ protected:
+  XWaylandSaverTest() : WaylandSaverTest({.outputs = {kFirst}, .xwayland = true}) {}
+  std::map<std::string, std::string> x_way() { return {{"GDK_BACKEND", "x11"}}; }
+};
+
+struct XCloser {
+  void operator()(Display* d) const { XCloseDisplay(d); }
+};
+
+// Whether a client other than `d` holds the keyboard.
+bool KeyboardHeldElsewhere(Display* d) {
+  const int r =
+      XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (r == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+  XSync(d, False);
+  return r == AlreadyGrabbed;
+}
+
+TEST_F(XWaylandSaverTest, TheDisplayFightsNobodyForTheFocusAndAKeyEndsItEveryTime) {
+  XObserver observer(w_.session().x_display());
+  std::unique_ptr<Display, XCloser> watch(XOpenDisplay(w_.session().x_display().c_str()));
+  ASSERT_TRUE(watch);
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run + 1));
+    auto saver = w_.start({"/s"}, x_way());
+    const auto window = observer.wait_viewable("Sorazumi", kStart);
+    ASSERT_TRUE(window) << saver->output();
+    XSelectInput(watch.get(), *window, FocusChangeMask);
+    XSync(watch.get(), False);
+    // The keys are the saver's: it has the focus, or holds the keyboard
+    // where the compositor keeps the focus its own way.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return observer.has_focus(*window) || KeyboardHeldElsewhere(watch.get()); }, kStart))
+        << observer.describe();
+    if (run == 0) {
+      // Until the first saying shows, a fight for the focus would change it
+      // over and over.
+      ASSERT_TRUE(WaitUntil([&] { return LightOf(w_.session().screenshot(first())).brightest > 0; },
+                            seconds(60), milliseconds(20)));
+      int changes = 0;
+      std::string seen;
+      while (XPending(watch.get())) {
+        XEvent e;
+        XNextEvent(watch.get(), &e);
+        if (e.type != FocusIn && e.type != FocusOut) continue;
+        seen += std::string(e.type == FocusIn ? " in" : " out") + "(mode " +
+                std::to_string(e.xfocus.mode) + ", detail " + std::to_string(e.xfocus.detail) + ")";
+        // A move of the focus to or from the window itself: not the pointer's
+        // passing while the focus is the pointer root's.
+        if (e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyPointer &&
+            e.xfocus.detail != NotifyPointerRoot && e.xfocus.detail != NotifyDetailNone)
+          ++changes;
+      }
+      // Two tries at most (at the map, and once the focus went elsewhere),
+      // each taken in and given back.
+      EXPECT_LE(changes, 4) << seen;
+    }
+    auto key = w_.session().start_client({"xdotool", "key", "a"});
+    ASSERT_TRUE(key->wait_exit(kEnd));
+    EXPECT_TRUE(ExitsWith(*saver, 0, kEnd));
+  }
+}
+
+// The guard holds between the two ways, whichever started first.
+TEST_F(XWaylandSaverTest, ASecondStartEndsAtOnceOnEitherSide) {
+  for (bool x_first : {true, false}) {
+    SCOPED_TRACE(x_first ? "X way first" : "native first");
+    auto saver = x_first ? w_.start({"/s"}, x_way()) : w_.start({"/s"});
+    ASSERT_TRUE(w_.wait_covered(kStart)) << saver->output();
+    auto second_start = x_first ? w_.start({"/s"}) : w_.start({"/s"}, x_way());
+    EXPECT_TRUE(ExitsWith(*second_start, 0, kEnd));
+    EXPECT_TRUE(saver->running()) << saver->output();
+    saver->signal(SIGTERM);
+    EXPECT_TRUE(ExitsWith(*saver, 0, kEnd));
+  }
+}
+
+}  // namespace
+}  // namespace e2e

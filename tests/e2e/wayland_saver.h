@@ -1,0 +1,51 @@
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/harness/light.h"
+#include "e2e/harness/program.h"
+#include "e2e/harness/program_environment.h"
+#include "e2e/harness/wayland_session.h"
+#include "installed_program.h"
+
+namespace e2e {
+
+// The installed program on a private headless compositor, with its own home,
+// settings and the compositor's runtime folder.
+class WaylandSaver {
+ public:
+  explicit WaylandSaver(const WaylandSessionOptions& options);
+
+  WaylandSession& session() { return *session_; }
+  const std::filesystem::path& program_folder() const { return installed_.folder(); }
+  const std::filesystem::path& executable() const { return installed_.executable(); }
+  void set(const std::string& key, const std::string& value);
+  std::string get(const std::string& key);
+
+  // The variables a program of the session sees; `extra` last.
+  std::map<std::string, std::string> variables(
+      const std::map<std::string, std::string>& extra = {}) const;
+  std::unique_ptr<Program> start(const std::vector<std::string>& args,
+                                 const std::map<std::string, std::string>& extra = {});
+
+  // Whether an output shows nothing but black: covered by the saver.
+  bool covered(const std::string& output);
+  bool all_covered();
+  // Waits until every output is covered; false when the deadline passes.
+  bool wait_covered(std::chrono::milliseconds timeout);
+
+ private:
+  std::unique_ptr<WaylandSession> session_;
+  ProgramEnvironment environment_;
+  InstalledProgram installed_;
+};
+
+// The levels the fade-in shows, in order: 0, 2, 5, 7, 10, ... 252, 255.
+const std::vector<int>& FadeLevels();
+
+}  // namespace e2e
