@@ -13,6 +13,7 @@ packages=(
   dpkg-dev file lintian
   dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
   libgtk-layer-shell-dev libwayland-dev sway xwayland swayidle grim wtype wayvnc
+  ibus ibus-gtk3 ibus-anthy
 )
 
 missing=()

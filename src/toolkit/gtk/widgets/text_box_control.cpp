@@ -16,6 +16,10 @@ TextBoxControl::TextBoxControl(const ControlSite& site)
   name_for_screen_readers(widget());
 }
 
+TextBoxControl::~TextBoxControl() {
+  if (moved_idle_ != 0) g_source_remove(moved_idle_);
+}
+
 TextBoxControl::State TextBoxControl::shown() const {
   GtkEditable* editable = GTK_EDITABLE(widget());
   const int cursor = gtk_editable_get_position(editable);
@@ -38,13 +42,22 @@ void TextBoxControl::OnChanged(GtkEditable*, gpointer self) {
   c->report(c->shown());
 }
 
+// GTK tells of a move before it has set up the selection's style: a report
+// then would draw the box half-way. Reported once GTK has finished, ahead of
+// the next input.
 void TextBoxControl::OnSelectionMoved(GObject*, GParamSpec*, gpointer self) {
   auto* c = static_cast<TextBoxControl*>(self);
+  if (c->moved_idle_ == 0)
+    c->moved_idle_ = g_idle_add_full(G_PRIORITY_HIGH, &ReportMove, c, nullptr);
+}
+
+gboolean TextBoxControl::ReportMove(gpointer self) {
+  auto* c = static_cast<TextBoxControl*>(self);
+  c->moved_idle_ = 0;
   const State now = c->shown();
   // Inside an edit the text has changed already: "changed" reports it.
-  if (now.text != c->known_.text) return;
-  if (!gtk_widget_has_focus(c->widget())) return;
-  c->report(now);
+  if (now.text == c->known_.text && gtk_widget_has_focus(c->widget())) c->report(now);
+  return G_SOURCE_REMOVE;
 }
 
 gboolean TextBoxControl::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {

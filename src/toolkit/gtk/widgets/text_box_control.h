@@ -11,6 +11,7 @@ namespace toolkit::gtk {
 class TextBoxControl : public GtkControl {
  public:
   explicit TextBoxControl(const ControlSite& site);
+  ~TextBoxControl() override;
   void grab_focus() override;
   void set_text(const std::string& text) override;
   void set_selection(int start, int length) override;
@@ -25,13 +26,15 @@ class TextBoxControl : public GtkControl {
 
   static void OnChanged(GtkEditable*, gpointer self);
   static void OnSelectionMoved(GObject*, GParamSpec*, gpointer self);
+  static gboolean ReportMove(gpointer self);
   static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self);
 
   State shown() const;
   void report(const State& now);
   void restore_selection();
 
-  State known_;  // what the form holds, as far as this box knows
+  State known_;           // what the form holds, as far as this box knows
+  guint moved_idle_ = 0;  // a selection move waiting for GTK to finish it
   SignalConnection changed_;
   SignalConnection cursor_moved_;
   SignalConnection bound_moved_;

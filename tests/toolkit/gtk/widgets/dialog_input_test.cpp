@@ -163,6 +163,51 @@ TEST_F(DialogInputTest, TypedTextReachesTheTextBoxWhichKeepsItsSelectionWithoutT
   EXPECT_EQ(d.word.SelLength(), 1);
 }
 
+// What GTK complains of while it lives: a widget drawn half-way through a
+// change of its own says so.
+class GtkComplaints {
+ public:
+  GtkComplaints() {
+    id_ = g_log_set_handler(
+        "Gtk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+        [](const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
+          static_cast<GtkComplaints*>(self)->said_.push_back(message);
+        },
+        this);
+  }
+  GtkComplaints(const GtkComplaints&) = delete;
+  GtkComplaints& operator=(const GtkComplaints&) = delete;
+  ~GtkComplaints() { g_log_remove_handler("Gtk", id_); }
+  std::string said() const {
+    std::string all;
+    for (const std::string& s : said_) all += s + "\n";
+    return all;
+  }
+
+ private:
+  guint id_ = 0;
+  std::vector<std::string> said_;
+};
+
+TEST_F(DialogInputTest, ASelectionMadeWithKeysReachesTheFormOnceGtkHasMadeIt) {
+  SampleDialog& d = dialog();
+  shown_->click(d.word);
+  ASSERT_TRUE(pump_until([&] { return d.focused() == &d.word; }));
+  for (const char* key : {"a", "b", "c"}) input().key(key);
+  ASSERT_TRUE(pump_until([&] { return d.word.Text() == "abc"; })) << d.word.Text();
+  const GtkComplaints complaints;
+  input().chord("Control_L", "a");
+  ASSERT_TRUE(pump_until([&] { return d.word.SelLength() == 3; }));
+  input().chord("Shift_L", "Left");
+  ASSERT_TRUE(pump_until([&] { return d.word.SelLength() == 2; }));
+  EXPECT_EQ(d.word.SelStart(), 0);
+  shown_->settle();
+  EXPECT_EQ(complaints.said(), "");
+  input().key("z");
+  ASSERT_TRUE(pump_until([&] { return d.word.Text() == "zc"; })) << d.word.Text();
+  EXPECT_EQ(d.word.SelStart(), 1);
+}
+
 // GTK's own input method: a character composed in a preedit is no text until
 // it is committed, and then counts as one character.
 TEST_F(DialogInputTest, AnInputMethodsCommitReachesTheTextBox) {
