@@ -62,7 +62,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s BUILD_DIR [RUNS]\n", argv[0]);
     return 2;
   }
-  const std::filesystem::path build = argv[1];
+  // The programs run in a folder of their own: a relative build folder would not be found
+  // from there.
+  const std::filesystem::path build = std::filesystem::absolute(argv[1]);
   const int runs = argc > 2 ? std::stoi(argv[2]) : 20;
   try {
     // The program alone in a folder with its word list, as installed.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include "dialogs/mIsInclude.h"
@@ -104,8 +105,12 @@ void cFontDlg::ShowFont(FontTarget& target, toolkit::Form& owner, std::int32_t f
     const int p = toolkit::GetDeviceCaps(runtime_, owner.hDC(), toolkit::LOGPIXELSY);
     if (p == 0) throw StepFailure("no pixels per inch");
     const double per_point = 72.0 / p;
-    lf.lfHeight = static_cast<std::int32_t>(
-        store::RoundHalfEven(static_cast<double>(target.Font().Size()) / per_point));
+    const double height =
+        store::RoundHalfEven(static_cast<double>(target.Font().Size()) / per_point);
+    if (!(height >= std::numeric_limits<std::int32_t>::min() &&
+          height <= std::numeric_limits<std::int32_t>::max()))
+      throw StepFailure("the height of the size is out of range");
+    lf.lfHeight = static_cast<std::int32_t>(height);
   });
 
   LockedBlock block(runtime_.global_memory(), sizeof(toolkit::LOGFONTA));

@@ -3,7 +3,6 @@
 #include <unicode/utf8.h>
 
 #include <cstdio>
-#include <utility>
 
 #include "store/cp932.h"
 
@@ -11,15 +10,11 @@ namespace sorazumi {
 
 namespace {
 
-constexpr std::pair<char32_t, char32_t> kCodePageForms[] = {
-    {U'\u301C', U'\uFF5E'},  // wave dash -> full-width tilde
-    {U'\u2016', U'\u2225'},  // double vertical line -> parallel to
-    {U'\u2212', U'\uFF0D'},  // minus sign -> full-width hyphen-minus
-    {U'\u00A2', U'\uFFE0'},  // cent sign -> full-width cent sign
-    {U'\u00A3', U'\uFFE1'},  // pound sign -> full-width pound sign
-    {U'\u00AC', U'\uFFE2'},  // not sign -> full-width not sign
-    {U'\u2014', U'\u2015'},  // em dash -> horizontal bar
-};
+std::string CodePoint(UChar32 c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+  return buf;
+}
 
 void Append(std::string& out, UChar32 c) {
   char buf[4];
@@ -27,12 +22,6 @@ void Append(std::string& out, UChar32 c) {
   UBool error = false;
   U8_APPEND(reinterpret_cast<uint8_t*>(buf), n, 4, c, error);
   if (!error) out.append(buf, static_cast<std::size_t>(n));
-}
-
-std::string CodePoint(UChar32 c) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
-  return buf;
 }
 
 bool IsControl(UChar32 c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0); }
@@ -53,48 +42,62 @@ void ForEachCharacter(std::string_view text, Visit&& visit) {
   }
 }
 
+// A character the code page lacks, as the user is told of it.
+std::string MissingCharacter(std::string_view character, UChar32 c) {
+  return "「" + std::string(character) + "」（" + CodePoint(c) +
+         "）はデータファイルの文字コード（Shift_JIS）で保存できない文字です。";
+}
+
 }  // namespace
 
-std::string ToCodePageForms(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  ForEachCharacter(text, [&](UChar32 c, std::string_view bytes) {
-    if (c < 0) {
-      out.append(bytes);
-      return true;
-    }
-    for (const auto& [typed, stored] : kCodePageForms)
-      if (static_cast<char32_t>(c) == typed) c = static_cast<UChar32>(stored);
-    Append(out, c);
+std::string QuotedEntry(std::string_view text) {
+  std::string shown = "「";
+  ForEachCharacter(text, [&](UChar32 c, std::string_view one) {
+    if (c < 0)
+      shown += "\uFFFD";
+    else if (c < 0x20)
+      Append(shown, 0x2400 + c);  // the control's picture: ␉ for a tab
+    else if (c == 0x7F)
+      shown += "\u2421";
+    else if (IsControl(c))
+      shown += "\uFFFD";
+    else
+      shown.append(one);
     return true;
   });
-  return out;
+  return shown + "」";
 }
 
 std::optional<std::string> EntryProblem(std::string_view text) {
   std::optional<std::string> problem;
   ForEachCharacter(text, [&](UChar32 c, std::string_view one) {
     if (c < 0) {
-      problem = "文字として読めないデータが含まれているため、追加できません。";
+      problem = "文字として読めないデータが含まれています。";
     } else if (c == '"') {
-      problem =
-          "「\"」（二重引用符）は追加できません。\n"
-          "データファイルでは言葉の区切りに使われる文字です。";
+      problem = "「\"」（二重引用符）はデータファイルでは言葉の区切りに使われる文字です。";
     } else if (IsControl(c)) {
       problem = "制御文字（" + CodePoint(c) +
-                "）は追加できません。\n言葉は一行の文字だけで入力してください。";
+                "）が含まれています。\n言葉は一行の文字だけで入力してください。";
     } else {
       try {
         store::Utf8ToCp932(one);
       } catch (const store::EncodingError&) {
-        problem = "「" + std::string(one) + "」（" + CodePoint(c) +
-                  "）は追加できません。\n"
-                  "データファイルの文字コード（Shift_JIS）で保存できない文字です。";
+        problem = MissingCharacter(one, c);
       }
     }
     return !problem;
   });
-  return problem;
+  if (!problem) return std::nullopt;
+  return "言葉" + QuotedEntry(text) + "は追加できません。\n" + *problem;
+}
+
+std::string UnsavableEntryMessage(std::string_view text, char32_t character) {
+  std::string message = "言葉" + QuotedEntry(text) + "を保存できません。\n";
+  std::string one;
+  Append(one, static_cast<UChar32>(character));
+  if (character != 0 && !one.empty())
+    message += MissingCharacter(one, static_cast<UChar32>(character)) + "\n";
+  return message + "この言葉を一覧から削除し、その文字を除いて追加し直してください。";
 }
 
 }  // namespace sorazumi

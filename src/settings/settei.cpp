@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogs/cColor.h"
@@ -46,7 +48,7 @@ toolkit::Geometry At(float left, float top, float width, float height) {
   return {left, top, width, height};
 }
 
-// A stored text that does not convert leaves its control as designed.
+// A stored text that does not convert leaves its control as it is.
 template <typename Apply>
 void KeepDesignOnError(const char* key, Apply&& apply) {
   try {
@@ -57,6 +59,17 @@ void KeepDesignOnError(const char* key, Apply&& apply) {
 }
 
 std::int32_t AsInt32(Color c) { return static_cast<std::int32_t>(c); }
+
+// Whether a run-wide text holds 2, as the display compares it; a text that is no number is
+// not 2 there either.
+bool DisplayTakesTwo(const char* key, const std::string& text) {
+  try {
+    return store::NumericEquals(text, 2);
+  } catch (const store::ConversionError& e) {
+    std::fprintf(stderr, "sorazumi: ignoring the stored %s: %s\n", key, e.what());
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -211,20 +224,17 @@ void SETTEI::Form_Load() {
     else
       OB_lycos.Value(true);
   });
-  KeepDesignOnError("appear", [&] {
-    if (store::NumericEquals(module1_.Appear_Val, 1)) {
-      OB_random.Value(true);
-      Frameabc.Visible(false);
-    } else {
-      OB_abc.Value(true);
-    }
-  });
-  KeepDesignOnError("conti", [&] {
-    if (store::NumericEquals(module1_.Conti_Val, 1))
-      OB_cont.Value(true);
-    else
-      OB_first.Value(true);
-  });
+  // The order and where it resumes, as the display takes them.
+  if (!DisplayTakesTwo("appear", module1_.Appear_Val)) {
+    OB_random.Value(true);
+    Frameabc.Visible(false);
+  } else {
+    OB_abc.Value(true);
+  }
+  if (!DisplayTakesTwo("conti", module1_.Conti_Val))
+    OB_cont.Value(true);
+  else
+    OB_first.Value(true);
   KeepDesignOnError("super", [&] {
     if (store::NumericEquals(module1_.Super_Val, 1)) {
       OB_terop.Value(true);
@@ -234,39 +244,50 @@ void SETTEI::Form_Load() {
       Framefont.Visible(false);
     }
   });
-  KeepDesignOnError("timing", [&] {
-    // The scroll bar cannot take a time outside its range: the nearest end.
-    const double stored = store::RoundHalfEven(store::StrictNumber(module1_.Timing_Val));
+  {
+    // The display holds the leading number: the scroll bar shows the nearest time it has.
+    const double stored = store::RoundHalfEven(store::LeadingNumber(module1_.Timing_Val));
     const double clamped = std::fmin(std::fmax(stored, HScroll1.Min()), HScroll1.Max());
     if (clamped != stored)
       std::fprintf(stderr, "sorazumi: the stored timing %s is outside %d to %d\n",
                    module1_.Timing_Val.c_str(), HScroll1.Min(), HScroll1.Max());
     HScroll1.Value(static_cast<int>(clamped));
-  });
+  }
 
-  // The first touch of the display window: its load step runs here, hidden.
+  // Each font and colour key as the display took it: the stored text in the same conversion,
+  // and the display's value where there is none or it does not convert. The first display
+  // value asked for is the display window's first touch: its load step runs there, hidden.
   MainForm& display = module1_.mainform();
-  Labelfont.FontName(module1_.GetSetting("font", display.Label1.FontName()));
-  KeepDesignOnError("fontsize", [&] {
-    Labelfont.FontSize(store::ToSingle(
-        module1_.GetSetting("fontsize", store::SingleText(display.Label1.FontSize()))));
-  });
-  KeepDesignOnError("fontbold", [&] {
-    Labelfont.FontBold(store::ToBoolean(
-        module1_.GetSetting("fontbold", store::BooleanText(display.Label1.FontBold()))));
-  });
-  KeepDesignOnError("fontitalic", [&] {
-    Labelfont.FontItalic(store::ToBoolean(
-        module1_.GetSetting("fontitalic", store::BooleanText(display.Label1.FontItalic()))));
-  });
-  KeepDesignOnError("fontcolor", [&] {
-    Labelfont.ForeColor(static_cast<Color>(store::ToInt32(module1_.GetSetting(
-        "fontcolor", store::IntegerText(AsInt32(display.Label1.ForeColor()))))));
-  });
-  KeepDesignOnError("backcolor", [&] {
-    Cmd_backcolor.BackColor(static_cast<Color>(store::ToInt32(
-        module1_.GetSetting("backcolor", store::IntegerText(AsInt32(display.BackColor()))))));
-  });
+  stored_texts_.clear();
+  auto take = [&](const char* key, auto display_value, auto convert, auto apply) {
+    apply(display_value);
+    if (const std::optional<std::string> text = module1_.FindSetting(key)) {
+      stored_texts_[key] = *text;
+      KeepDesignOnError(key, [&] { apply(convert(*text)); });
+    }
+  };
+  auto colour = [](std::string_view text) { return static_cast<Color>(store::ToInt32(text)); };
+  take(
+      "font", display.Label1.FontName(), [](std::string_view text) { return std::string(text); },
+      [&](const std::string& v) { Labelfont.FontName(v); });
+  take("fontsize", display.Label1.FontSize(), store::ToSingle,
+       [&](float v) { Labelfont.FontSize(v); });
+  take("fontbold", display.Label1.FontBold(), store::ToBoolean,
+       [&](bool v) { Labelfont.FontBold(v); });
+  take("fontitalic", display.Label1.FontItalic(), store::ToBoolean,
+       [&](bool v) { Labelfont.FontItalic(v); });
+  take("fontcolor", display.Label1.ForeColor(), colour, [&](Color v) { Labelfont.ForeColor(v); });
+  take("backcolor", display.BackColor(), colour, [&](Color v) { Cmd_backcolor.BackColor(v); });
+  // The run-wide texts: a missing key reads as "1", which its control writes back.
+  stored_texts_["provider"] = module1_.Provider_Val;
+  stored_texts_["appear"] = module1_.Appear_Val;
+  stored_texts_["conti"] = module1_.Conti_Val;
+  stored_texts_["super"] = module1_.Super_Val;
+  stored_texts_["timing"] = module1_.Timing_Val;
+  loaded_states_.clear();
+  for (const SettingText& setting : settings_to_store())
+    loaded_states_[setting.key] = setting.state;
+
   init_custom_colors();
   read_word_list();
 }
@@ -276,6 +297,7 @@ void SETTEI::read_word_list() {
   // has already refused a missing or short file.
   const store::WordListRead list = store::ReadWordList(module1_.word_list().ReadPath());
   module1_.Word_Count = list.count_item;
+  kept_bytes_ = store::KeptEntryBytes(list);
   for (const std::string& entry : list.entries) List_Words.AddItem(entry);
 }
 
@@ -342,9 +364,14 @@ bool SETTEI::write_word_list() {
       throw store::WordListError(std::to_string(n) + " entries, at most " +
                                  std::to_string(kMaxEntries) + " fit");
     store::FolderForSaving folder(path);
-    store::WriteWordList(path, entries);
+    store::WriteWordList(path, entries, kept_bytes_);
     folder.Keep();
     return true;
+  } catch (const store::UnencodableEntry& e) {
+    std::fprintf(stderr, "sorazumi: %s\n", e.what());
+    runtime().MsgBox(UnsavableEntryMessage(e.entry(), e.character()) +
+                     "\n\nデータファイルは元のままです。設定も保存されていません。");
+    return false;
   } catch (const store::WordListError& e) {
     std::fprintf(stderr, "sorazumi: %s\n", e.what());
     runtime().MsgBox("データファイル「" + path.string() + "」に書き込めませんでした。\n" +
@@ -353,27 +380,42 @@ bool SETTEI::write_word_list() {
   }
 }
 
-bool SETTEI::store_settings() {
-  const std::pair<const char*, std::string> settings[] = {
-      {"provider", OB_goo.Value() ? "1" : "2"},
-      {"appear", OB_random.Value() ? "1" : "2"},
-      {"conti", OB_cont.Value() ? "1" : "2"},
-      {"super", OB_terop.Value() ? "1" : "2"},
-      {"font", Labelfont.FontName()},
-      {"fontsize", store::SingleText(Labelfont.FontSize())},
-      {"fontcolor", " 16777215"},
-      {"fontbold", store::BooleanText(Labelfont.FontBold())},
-      {"fontitalic", store::BooleanText(Labelfont.FontItalic())},
-      {"backcolor", store::IntegerText(AsInt32(Cmd_backcolor.BackColor()))},
-      {"num", "0"},
-      {"timing", store::IntegerText(HScroll1.Value())},
+std::vector<SETTEI::SettingText> SETTEI::settings_to_store() const {
+  auto same = [](const char* key, std::string text) { return SettingText{key, text, text}; };
+  // In the order they are written. The font colour is written as white whatever the font
+  // dialog chose; a colour stored by other means stays as long as nothing changes it.
+  return {
+      same("provider", OB_goo.Value() ? "1" : "2"),
+      same("appear", OB_random.Value() ? "1" : "2"),
+      same("conti", OB_cont.Value() ? "1" : "2"),
+      same("super", OB_terop.Value() ? "1" : "2"),
+      same("font", Labelfont.FontName()),
+      same("fontsize", store::SingleText(Labelfont.FontSize())),
+      {"fontcolor", store::IntegerText(AsInt32(Labelfont.ForeColor())), " 16777215"},
+      same("fontbold", store::BooleanText(Labelfont.FontBold())),
+      same("fontitalic", store::BooleanText(Labelfont.FontItalic())),
+      same("backcolor", store::IntegerText(AsInt32(Cmd_backcolor.BackColor()))),
+      {"num", "", "0"},  // list order starts again at the first entry
+      same("timing", store::IntegerText(HScroll1.Value())),
   };
-  for (const auto& [key, text] : settings) {
+}
+
+bool SETTEI::store_settings() {
+  for (const SettingText& setting : settings_to_store()) {
+    // What the user left alone is written back as it was stored, so that a save changes
+    // only what the user changed.
+    std::string text = setting.text;
+    const auto stored = stored_texts_.find(setting.key);
+    const auto loaded = loaded_states_.find(setting.key);
+    if (std::string_view(setting.key) != "num" && stored != stored_texts_.end() &&
+        loaded != loaded_states_.end() && loaded->second == setting.state)
+      text = stored->second;
     try {
-      module1_.SaveSetting(key, text);
+      module1_.SaveSetting(setting.key, text);
     } catch (const store::StoreError& e) {
       std::fprintf(stderr, "sorazumi: %s\n", e.what());
-      runtime().MsgBox(std::string("設定「") + key + "」を保存できませんでした。\n" + e.what());
+      runtime().MsgBox(std::string("設定「") + setting.key + "」を保存できませんでした。\n" +
+                       e.what() + "\n\n一覧は保存されています。");
       return false;
     }
   }

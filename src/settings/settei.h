@@ -1,8 +1,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "store/word_list_file.h"
 #include "toolkit/command_button.h"
 #include "toolkit/controls/label.h"
 #include "toolkit/controls/list_box.h"
@@ -77,7 +80,20 @@ class SETTEI : public toolkit::Form {
   bool write_word_list();
   bool store_settings();
 
+  // A setting as the save writes it: its key, the state of its control, and its text.
+  struct SettingText {
+    const char* key;
+    std::string state;
+    std::string text;
+  };
+  std::vector<SettingText> settings_to_store() const;
+
   Module1& module1_;
+  // The bytes of entries that the file held and a fresh encoding would change.
+  store::KeptEntryBytes kept_bytes_;
+  // What the load found stored, and the state each control had then.
+  std::map<std::string, std::string, std::less<>> stored_texts_;
+  std::map<std::string, std::string, std::less<>> loaded_states_;
 };
 
 }  // namespace sorazumi

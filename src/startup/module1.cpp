@@ -34,6 +34,10 @@ std::string Module1::GetSetting(std::string_view key, std::string_view default_t
   return settings_.GetSetting(kApplication, kSection, key, default_text);
 }
 
+std::optional<std::string> Module1::FindSetting(std::string_view key) const {
+  return settings_.FindSetting(kApplication, kSection, key);
+}
+
 void Module1::SaveSetting(std::string_view key, std::string_view text) {
   settings_.SaveSetting(kApplication, kSection, key, text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,8 @@ class Module1 {
 
   // The store, application ZUV, section tate.
   std::string GetSetting(std::string_view key, std::string_view default_text) const;
+  // The stored text, nullopt where GetSetting gives its default.
+  std::optional<std::string> FindSetting(std::string_view key) const;
   void SaveSetting(std::string_view key, std::string_view text);
 
  private:

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <optional>
+#include <utility>
+
+#include "store/utf8.h"
 
 namespace store {
 namespace {
@@ -35,6 +39,12 @@ char32_t DecodeSingle(unsigned char b) {
   if (b == 0xA0) return 0xF8F0;
   if (b >= 0xA1 && b <= 0xDF) return 0xFF61 + (b - 0xA1);
   return 0xF8F1 + (b - 0xFD);  // 0xFD-0xFF
+}
+
+// The rows where a character can have a code Windows does not write (NEC row 13, the IBM
+// extension rows and their NEC-selected copies); every other pair encodes back to itself.
+bool HoldsSecondCodes(unsigned char lead) {
+  return lead == 0x87 || lead == 0xED || lead == 0xEE || lead >= 0xFA;
 }
 
 // Lower ranks win when a character has several codes, as in Windows.
@@ -81,86 +91,36 @@ const EncodeTable& Encoder() {
   return table;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    // Code page 932 holds only BMP characters.
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string CharacterName(char32_t c) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
   return buf;
 }
 
-[[noreturn]] void ThrowInvalidUtf8(std::size_t offset) {
-  throw EncodingError("text is not valid UTF-8 at byte " + std::to_string(offset));
-}
-
-// Reads one strict UTF-8 character at `i` (no overlong forms, no surrogates) and advances.
-char32_t NextCharacter(std::string_view s, std::size_t& i) {
-  const std::size_t start = i;
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b0 = byte(i);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int length;
-  char32_t c;
-  char32_t min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-    c = b0 & 0x1F;
-    min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    c = b0 & 0x0F;
-    min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    c = b0 & 0x07;
-    min = 0x10000;
-  } else {
-    ThrowInvalidUtf8(start);
-  }
-  if (s.size() - i < static_cast<std::size_t>(length)) ThrowInvalidUtf8(start);
-  for (int k = 1; k < length; ++k) {
-    unsigned char b = byte(i + k);
-    if ((b & 0xC0) != 0x80) ThrowInvalidUtf8(start);
-    c = c << 6 | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) ThrowInvalidUtf8(start);
-  i += length;
-  return c;
-}
-
 }  // namespace
 
-std::string Cp932ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
+std::string Cp932ToUtf8(std::string_view bytes) { return DecodeCp932(bytes).text; }
+
+Cp932Decoding DecodeCp932(std::string_view bytes) {
+  Cp932Decoding out;
+  out.text.reserve(bytes.size() + bytes.size() / 2);
   for (std::size_t i = 0; i < bytes.size();) {
     auto b = static_cast<unsigned char>(bytes[i]);
     if (!IsLead(b)) {
-      AppendUtf8(out, DecodeSingle(b));
+      AppendUtf8(out.text, DecodeSingle(b));
       ++i;
       continue;
     }
     if (i + 1 < bytes.size() && IsTrail(static_cast<unsigned char>(bytes[i + 1]))) {
-      char32_t c = DecodePair(b, static_cast<unsigned char>(bytes[i + 1]));
-      AppendUtf8(out, c != 0 ? c : kReplacement);
+      const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+      const char32_t c = DecodePair(b, trail);
+      if (c == 0 || (HoldsSecondCodes(b) && Encoder().Find(c) != (b << 8 | trail)))
+        out.encodes_back = false;
+      AppendUtf8(out.text, c != 0 ? c : kReplacement);
       i += 2;
     } else {
-      AppendUtf8(out, kReplacement);
+      out.encodes_back = false;
+      AppendUtf8(out.text, kReplacement);
       ++i;
     }
   }
@@ -172,13 +132,39 @@ std::string Utf8ToCp932(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    char32_t c = NextCharacter(utf8, i);
-    std::uint16_t code = encoder.Find(c);
+    const std::optional<char32_t> c = NextUtf8Character(utf8, i);
+    if (!c) throw EncodingError("text is not valid UTF-8 at byte " + std::to_string(i));
+    std::uint16_t code = encoder.Find(*c);
     if (code == kNoCode) {
-      throw EncodingError(CharacterName(c) + " cannot be written in code page 932");
+      throw EncodingError(CharacterName(*c) + " cannot be written in code page 932", *c);
     }
     if (code > 0xFF) out += static_cast<char>(code >> 8);
     out += static_cast<char>(code & 0xFF);
+  }
+  return out;
+}
+
+std::string ToCodePageForms(std::string_view text) {
+  static constexpr std::pair<char32_t, char32_t> kForms[] = {
+      {U'\u301C', U'\uFF5E'},  // wave dash -> full-width tilde
+      {U'\u2016', U'\u2225'},  // double vertical line -> parallel to
+      {U'\u2212', U'\uFF0D'},  // minus sign -> full-width hyphen-minus
+      {U'\u00A2', U'\uFFE0'},  // cent sign -> full-width cent sign
+      {U'\u00A3', U'\uFFE1'},  // pound sign -> full-width pound sign
+      {U'\u00AC', U'\uFFE2'},  // not sign -> full-width not sign
+      {U'\u2014', U'\u2015'},  // em dash -> horizontal bar
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    std::optional<char32_t> c = NextUtf8Character(text, i);
+    if (!c) {
+      out += text[i++];
+      continue;
+    }
+    for (const auto& [written, own] : kForms)
+      if (*c == written) c = own;
+    AppendUtf8(out, *c);
   }
   return out;
 }

@@ -17,7 +17,13 @@ namespace store {
 // A character code page 932 cannot hold, or text that is not UTF-8.
 class EncodingError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EncodingError(const std::string& what, char32_t character = 0)
+      : std::runtime_error(what), character_(character) {}
+  // The character without a code; 0 for text that is not UTF-8.
+  char32_t character() const { return character_; }
+
+ private:
+  char32_t character_;
 };
 
 // Never fails. Each undecodable unit becomes one U+FFFD: a lead byte followed by a valid trail
@@ -26,9 +32,22 @@ class EncodingError : public std::runtime_error {
 // afresh. Every single byte is mapped, so nothing else is undecodable.
 std::string Cp932ToUtf8(std::string_view bytes);
 
+struct Cp932Decoding {
+  std::string text;  // UTF-8, as Cp932ToUtf8 gives it
+  // Whether encoding the text gives the same bytes back: false for bytes that do not decode
+  // and for the second codes of characters that have several.
+  bool encodes_back = true;
+};
+Cp932Decoding DecodeCp932(std::string_view bytes);
+
 // Throws EncodingError for invalid UTF-8 and for any character without a code page 932 form;
 // nothing is replaced.
 std::string Utf8ToCp932(std::string_view utf8);
+
+// The characters that Linux input methods and editors write where code page 932 has a form of
+// its own (〜 for ～, − for －, and the like), turned into that form; all else, bytes that are
+// not UTF-8 included, is left as it is.
+std::string ToCodePageForms(std::string_view text);
 
 }  // namespace store
 

@@ -43,6 +43,19 @@ class TemporaryFile {
   std::string path_;
 };
 
+// What the system lets the user do (effective ids, access lists, read-only mounts), with one
+// rule more: the superuser, whom the system lets write anything, may not replace a file that
+// has no write bit at all, so that a file made read-only stays so for everyone. False with
+// errno set.
+bool MayWrite(const std::filesystem::path& path, const struct stat& st) {
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  if (::geteuid() == 0 && (st.st_mode & 0222) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void UniqueFd::Reset() {
@@ -51,7 +64,8 @@ void UniqueFd::Reset() {
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Not blocking, so that a pipe put in the file's place cannot hang the open.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     ThrowErrno("cannot open", path);
@@ -62,9 +76,13 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     errno = EISDIR;
     ThrowErrno("cannot read", path);
   }
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    ThrowErrno("not a regular file, cannot read", path);
+  }
   std::string data;
   // The size is a hint only: the file may grow or shrink while it is read.
-  data.reserve(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
+  data.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[1 << 16];
   for (;;) {
     ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -95,6 +113,7 @@ void ReplaceFileAtomically(const std::filesystem::path& link_or_file, std::strin
       errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
       ThrowErrno("not a regular file:", link_or_file);
     }
+    if (!MayWrite(path, old)) ThrowErrno("cannot replace the read-only file", link_or_file);
     mode = old.st_mode & 07777;
   }
 

@@ -44,14 +44,16 @@ class UniqueFd {
 };
 
 // The file's bytes, or nullopt when it does not exist (a missing folder on the way counts
-// as missing too).
+// as missing too). Anything there that is not a regular file is an error, never read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // Replaces `path` with `contents` so that a crash leaves either the old or the new file:
 // a temporary file in the same folder is written, synced and renamed over, then the folder
 // is synced. The temporary file is removed on failure. An existing file keeps its mode;
 // a new one gets `new_file_mode`. Through a symbolic link the file it points to is replaced
-// and the link kept; anything there that is not a regular file is refused.
+// and the link kept; anything there that is not a regular file is refused, and so is a file
+// the user may not write: one the system refuses, and, for the superuser too, one without any
+// write bit (mode 0444).
 void ReplaceFileAtomically(const std::filesystem::path& path, std::string_view contents,
                            mode_t new_file_mode);
 

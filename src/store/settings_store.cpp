@@ -129,11 +129,18 @@ KeyFilePtr LoadLocked(const fs::path& path) {
   return KeyFilePtr(g_key_file_new());
 }
 
-// Without the lock: the current file, or nullptr when it is missing or broken. A broken file
-// is moved aside under the lock, and only if it is still broken then, so that a good file a
-// writer has just put in place is never taken for it.
-KeyFilePtr LoadForReading(const fs::path& folder, const fs::path& path) {
-  std::optional<std::string> data = ReadFile(path);
+// Without the lock: the current file, or nullptr when it is missing, broken or cannot be
+// read, with `problem` saying why in the last two cases. A broken file is moved aside under
+// the lock, and only if it is still broken then, so that a good file a writer has just put in
+// place is never taken for it.
+KeyFilePtr LoadForReading(const fs::path& folder, const fs::path& path, std::string& problem) {
+  std::optional<std::string> data;
+  try {
+    data = ReadWholeFile(path);
+  } catch (const std::system_error& e) {
+    problem = std::string(e.what()) + "; using the default settings";
+    return nullptr;
+  }
   if (!data) return nullptr;
   std::string reason;
   if (KeyFilePtr file = Parse(*data, reason)) return file;
@@ -142,8 +149,7 @@ KeyFilePtr LoadForReading(const fs::path& folder, const fs::path& path) {
     return LoadLocked(path);
   } catch (const StoreError& e) {
     // Reading must still work in a folder we cannot write to: use the defaults.
-    std::fprintf(stderr, "sorazumi: %s: cannot be read as settings: %s; %s\n", path.c_str(),
-                 reason.c_str(), e.what());
+    problem = path.string() + ": cannot be read as settings: " + reason + "; " + e.what();
     return nullptr;
   }
 }
@@ -176,17 +182,25 @@ fs::path SettingsStore::DefaultRoot() {
 
 std::string SettingsStore::GetSetting(std::string_view application, std::string_view section,
                                       std::string_view key, std::string_view default_text) const {
+  return FindSetting(application, section, key).value_or(std::string(default_text));
+}
+
+std::optional<std::string> SettingsStore::FindSetting(std::string_view application,
+                                                      std::string_view section,
+                                                      std::string_view key) const {
   CheckNames(application, section, key);
   fs::path folder = root_ / fs::path(application);
   fs::path path = folder / kFileName;
-  KeyFilePtr file = LoadForReading(folder, path);
-  if (!file) return std::string(default_text);
+  std::string problem;
+  KeyFilePtr file = LoadForReading(folder, path, problem);
+  if (!problem.empty()) ReportOnce(problem);
+  if (!file) return std::nullopt;
 
   const std::string group(section);
   const std::string name(key);
   GError* raw = nullptr;
   GCharPtr value(g_key_file_get_string(file.get(), group.c_str(), name.c_str(), &raw));
-  if (raw == nullptr) return value.get();
+  if (raw == nullptr) return std::string(value.get());
   ErrorPtr error(raw);
   if (!g_error_matches(error.get(), G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_GROUP_NOT_FOUND) &&
       !g_error_matches(error.get(), G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_KEY_NOT_FOUND)) {
@@ -194,7 +208,11 @@ std::string SettingsStore::GetSetting(std::string_view application, std::string_
     std::fprintf(stderr, "sorazumi: %s: [%s] %s: %s; using the default\n", path.c_str(),
                  group.c_str(), name.c_str(), error->message);
   }
-  return std::string(default_text);
+  return std::nullopt;
+}
+
+void SettingsStore::ReportOnce(const std::string& line) const {
+  if (reported_.insert(line).second) std::fprintf(stderr, "sorazumi: %s\n", line.c_str());
 }
 
 void SettingsStore::SaveSetting(std::string_view application, std::string_view section,

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <system_error>
+#include <unordered_set>
 
 #include "store/conversions.h"
 #include "store/cp932.h"
 #include "store/file_io.h"
+#include "store/utf8.h"
 
 namespace store {
 namespace {
@@ -19,6 +21,44 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool IsSeparator(char c) { return c == ',' || IsLineEnd(c); }
 
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Valid UTF-8 that holds a character of three bytes or more, as Japanese text does. Code page
+// 932 text practically never is: its kana rows begin with bytes that cannot begin a UTF-8
+// character. Two-byte characters alone are not taken for UTF-8, for pairs of half-width
+// katakana can look like them; read as code page 932 they are still written back as read.
+bool IsUtf8Text(std::string_view bytes) {
+  bool wide = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::optional<char32_t> c = NextUtf8Character(bytes, i);
+    if (!c) return false;
+    wide |= *c >= 0x800;
+  }
+  return wide;
+}
+
+// The same splitting holds for UTF-8, whose multi-byte characters hold no ASCII byte.
+class EntryDecoder {
+ public:
+  EntryDecoder(WordListEncoding encoding, WordListRead& read) : encoding_(encoding), read_(read) {}
+
+  std::string count(std::string_view bytes) const {
+    return encoding_ == WordListEncoding::kUtf8 ? std::string(bytes) : Cp932ToUtf8(bytes);
+  }
+  void entry(std::string_view bytes) const {
+    if (encoding_ == WordListEncoding::kUtf8) {
+      read_.entries.push_back(ToCodePageForms(bytes));
+      return;
+    }
+    Cp932Decoding decoded = DecodeCp932(bytes);
+    if (!decoded.encodes_back) read_.kept.push_back({read_.entries.size(), std::string(bytes)});
+    read_.entries.push_back(std::move(decoded.text));
+  }
+
+ private:
+  WordListEncoding encoding_;
+  WordListRead& read_;
+};
 
 }  // namespace
 
@@ -61,25 +101,32 @@ std::optional<std::string> WordListItems::next() {
 
 WordListRead ReadWordListBytes(std::string_view bytes) {
   WordListRead result;
+  // A mark is no text in either reading: in code page 932 its first two bytes have no
+  // character, and they would spoil the count.
+  const bool marked = bytes.starts_with(kByteOrderMark);
+  if (marked) bytes.remove_prefix(kByteOrderMark.size());
+  if (marked ? IsUtf8(bytes) : IsUtf8Text(bytes)) result.encoding = WordListEncoding::kUtf8;
+  const EntryDecoder decode(result.encoding, result);
+
   WordListItems items(bytes);
-  std::optional<std::string> count = items.next();
+  std::optional<std::string_view> count = items.NextBytes();
   if (!count) {
     result.failure = "the file has no entry count";
     return result;
   }
-  result.count_item = std::move(*count);
+  result.count_item = decode.count(*count);
   const double promised = LeadingNumber(result.count_item);
   // Counted in integers so a huge count cannot stall on 1 + 1e300 == 1e300; the file runs
   // out of items long before the counter wraps. Nothing is reserved for the count: it is
   // untrusted.
   for (std::uint64_t i = 1; static_cast<double>(i) <= promised; ++i) {
-    std::optional<std::string> entry = items.next();
+    std::optional<std::string_view> entry = items.NextBytes();
     if (!entry) {
       result.failure =
           "the file ends after " + std::to_string(i - 1) + " of " + result.count_item + " entries";
       return result;
     }
-    result.entries.push_back(std::move(*entry));
+    decode.entry(*entry);
   }
   result.complete = true;
   return result;
@@ -102,19 +149,50 @@ WordListRead ReadWordList(const std::filesystem::path& path) {
   return ReadWordListBytes(*bytes);
 }
 
-std::string EncodeWordList(const std::vector<std::string>& entries_utf8) {
+KeptEntryBytes::KeptEntryBytes(const WordListRead& read) {
+  if (read.kept.empty()) return;
+  // Every entry of a text that has kept bytes takes part, so that entries which look the
+  // same keep their order too.
+  std::unordered_set<std::string_view> texts;
+  for (const KeptEntry& k : read.kept) texts.insert(read.entries.at(k.index));
+  auto kept = read.kept.begin();
+  for (std::size_t i = 0; i < read.entries.size(); ++i) {
+    const std::string& text = read.entries[i];
+    if (kept != read.kept.end() && kept->index == i) {
+      by_text_[text].push_back(kept->bytes);
+      ++kept;
+    } else if (texts.contains(text)) {
+      by_text_[text].push_back(Utf8ToCp932(text));  // it encodes back, or it would be kept
+    }
+  }
+}
+
+const std::string* KeptEntryBytes::Find(const std::string& text, std::size_t nth) const {
+  const auto found = by_text_.find(text);
+  if (found == by_text_.end() || nth >= found->second.size()) return nullptr;
+  return &found->second[nth];
+}
+
+std::string EncodeWordList(const std::vector<std::string>& entries_utf8,
+                           const KeptEntryBytes& kept) {
   if (entries_utf8.size() > kMaxWordListEntries) {
     throw WordListError(std::to_string(entries_utf8.size()) + " entries, at most " +
                         std::to_string(kMaxWordListEntries) + " fit");
   }
+  std::unordered_map<std::string_view, std::size_t> seen;  // entries of each kept text so far
   std::string contents = IntegerText(static_cast<long long>(entries_utf8.size()));
   contents += kLineEnd;
-  for (std::size_t i = 0; i < entries_utf8.size(); ++i) {
+  for (const std::string& entry : entries_utf8) {
     contents += '"';
-    try {
-      contents += Utf8ToCp932(entries_utf8[i]);
-    } catch (const EncodingError& e) {
-      throw WordListError("entry " + std::to_string(i + 1) + ": " + e.what());
+    const std::string* bytes = kept.empty() ? nullptr : kept.Find(entry, seen[entry]++);
+    if (bytes) {
+      contents += *bytes;
+    } else {
+      try {
+        contents += Utf8ToCp932(entry);
+      } catch (const EncodingError& e) {
+        throw UnencodableEntry("the entry \"" + entry + "\": " + e.what(), entry, e.character());
+      }
     }
     contents += '"';
     contents += kLineEnd;
@@ -122,14 +200,17 @@ std::string EncodeWordList(const std::vector<std::string>& entries_utf8) {
   return contents;
 }
 
-void WriteWordList(const std::filesystem::path& path,
-                   const std::vector<std::string>& entries_utf8) {
+void WriteWordList(const std::filesystem::path& path, const std::vector<std::string>& entries_utf8,
+                   const KeptEntryBytes& kept) {
   // Everything is encoded before the file is touched.
   std::string contents;
+  const std::string what = "cannot write " + path.string() + ": ";
   try {
-    contents = EncodeWordList(entries_utf8);
+    contents = EncodeWordList(entries_utf8, kept);
+  } catch (const UnencodableEntry& e) {
+    throw UnencodableEntry(what + e.what(), e.entry(), e.character());
   } catch (const WordListError& e) {
-    throw WordListError("cannot write " + path.string() + ": " + e.what());
+    throw WordListError(what + e.what());
   }
   try {
     ReplaceFileAtomically(path, contents, 0644);

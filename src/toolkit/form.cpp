@@ -216,7 +216,10 @@ void Form::apply_geometry() {
 void Form::invalidate(const PixelRect& rect) {
   if (!native_ || !visible_) return;
   const PixelRect client = pixel_rect();
-  const PixelRect within = Intersect(rect, {0, 0, client.width, client.height});
+  PixelRect shown{0, 0, client.width, client.height};
+  // A window that scales what reaches beyond it down into it shows that too.
+  if (runtime_.screen().scales_to_fit()) shown = reach(shown);
+  const PixelRect within = Intersect(rect, shown);
   if (!within.empty()) native_->invalidate(within);
 }
 

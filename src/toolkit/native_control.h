@@ -22,6 +22,10 @@ enum class ControlKind {
   ComboBox,
 };
 
+// What an assistive technology (a screen reader, voice control) asks of a
+// list's selection, by the list's own index.
+enum class SelectionChange { Select, Deselect, SelectAll, Clear };
+
 // What a widget tells its control, from the backend's event loop. The control
 // runs its handlers inside these calls.
 class ControlEvents {
@@ -42,6 +46,12 @@ class ControlEvents {
   virtual void list_pressed(int /*index*/, int /*shift*/) {}
   // A key on a list, as a virtual-key code; true when the list used it.
   virtual bool list_key(int /*key_code*/, int /*shift*/) { return false; }
+  // A change of a list's selection asked for through the accessibility
+  // interface, done as the clicks a user would make for it; true when the
+  // selection is now as asked.
+  virtual bool list_selection_requested(SelectionChange /*request*/, int /*index*/) {
+    return false;
+  }
 };
 
 // A font as a widget draws it: the installed family the text engine resolved.

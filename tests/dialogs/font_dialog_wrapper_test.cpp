@@ -129,8 +129,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShowFontHeight,
                          ::testing::Values(HeightCase{96, 9, 12}, HeightCase{96, 10, 13},
                                            HeightCase{96, 10.5f, 14}, HeightCase{96, 11, 15},
                                            HeightCase{96, 12, 16}, HeightCase{96, 9.375f, 12},
-                                           HeightCase{96, 10.125f, 14},
-                                           HeightCase{120, 10.5f, 18}));
+                                           HeightCase{96, 10.125f, 14}, HeightCase{120, 10.5f, 18},
+                                           // Beyond a 32-bit height the step is passed over.
+                                           HeightCase{96, 1.6e9f, 2133333333},
+                                           HeightCase{96, 1.62e9f, 0}, HeightCase{96, 3e38f, 0}));
 
 TEST_F(ShowFontTest, TakesTheChoiceBackAsThePartsOfTheFont) {
   struct Case {

@@ -362,6 +362,126 @@ TEST_P(SettingsDialogTest, ASaveThatCannotWriteKeepsTheOldFileAndTheDialogWithIt
             "2\r\n\"a\"\r\n\"" + store::Utf8ToCp932("新しい言葉") + "\"\r\n");
 }
 
+// The entries of a file the program wrote, as their bytes, sorted; empty when a line does
+// not end in CR LF.
+std::vector<std::string> SavedEntries(const std::string& file) {
+  std::vector<std::string> items;
+  std::size_t at = 0;
+  for (std::size_t end; (end = file.find("\r\n", at)) != std::string::npos; at = end + 2)
+    items.push_back(file.substr(at, end - at));
+  if (at != file.size() || items.empty()) return {};
+  if (items[0] != std::to_string(items.size() - 1)) return {"<count " + items[0] + ">"};
+  items.erase(items.begin());
+  for (std::string& item : items) item = item.substr(1, item.size() - 2);
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+// Word lists written by hand open, and a save with one entry added gives every other entry
+// back byte for byte, or for UTF-8 as the same characters in code page 932.
+TEST_P(SettingsDialogTest, WordListsWrittenByHandOpenAndSaveWithOneEntryAdded) {
+  struct HandWritten {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> shown;  // as a screen reader reads the list
+    std::vector<std::string> saved;  // each entry's bytes in the saved file
+  };
+  const std::string mark = "\xEF\xBB\xBF";
+  auto cp932 = [](const char* utf8) { return store::Utf8ToCp932(utf8); };
+  const HandWritten files[] = {
+      {"bytes that do not decode",
+       "3\r\n\"\x90\x53\x81\"\r\n\"\x85\x40\x8B\x5A\"\r\n\"\xED\x40\"\r\n",
+       {"心\uFFFD", "\uFFFD技", "纊"},
+       {"\x90\x53\x81", "\x85\x40\x8B\x5A", "\xED\x40"}},
+      {"UTF-8",
+       "2\r\n\"石の上にも三年\"\r\n\"急がば回れ\"\r\n",
+       {"石の上にも三年", "急がば回れ"},
+       {cp932("石の上にも三年"), cp932("急がば回れ")}},
+      {"UTF-8 with a mark",
+       mark + "2\r\n\"猿も木から落ちる\"\r\n\"花より団子\"\r\n",
+       {"猿も木から落ちる", "花より団子"},
+       {cp932("猿も木から落ちる"), cp932("花より団子")}},
+      {"UTF-8 with LF line ends",
+       "2\n\"七転び八起き\"\n一期一会",
+       {"一期一会", "七転び八起き"},
+       {cp932("七転び八起き"), cp932("一期一会")}},
+  };
+  for (const HandWritten& f : files) {
+    SCOPED_TRACE(f.name);
+    DialogSession s(t_, {});
+    {
+      std::ofstream out(word_list(), std::ios::binary | std::ios::trunc);
+      out << f.bytes;
+    }
+    ASSERT_TRUE(s.open());
+    std::vector<std::string> shown = s.entries();
+    std::sort(shown.begin(), shown.end());
+    std::vector<std::string> expected_shown = f.shown;
+    std::sort(expected_shown.begin(), expected_shown.end());
+    EXPECT_EQ(shown, expected_shown);
+    s.type("新しい");
+    s.press("追加");
+    ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == f.shown.size() + 1; }, seconds(3),
+                          milliseconds(100)));
+    s.press("設定");
+    ASSERT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+    std::vector<std::string> saved = f.saved;
+    saved.push_back(cp932("新しい"));
+    std::sort(saved.begin(), saved.end());
+    EXPECT_EQ(SavedEntries(ReadBytes(word_list())), saved);
+  }
+}
+
+TEST_P(SettingsDialogTest, AStoredTimingWithTrailingTextSurvivesASaveWithNoEdit) {
+  store::SettingsStore(t_.environment().config_home())
+      .SaveSetting("ZUV", "tate", "timing", "12abc");
+  DialogSession s(t_, {"a"});
+  ASSERT_TRUE(s.open());
+  s.press("設定");
+  ASSERT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  const std::string settings = ReadBytes(settings_file());
+  EXPECT_NE(settings.find("timing=12abc\n"), std::string::npos) << settings;
+}
+
+// Mode 0444 keeps the file for root too, who may write anything.
+TEST_P(SettingsDialogTest, AReadOnlyWordListIsNotReplaced) {
+  DialogSession s(t_, {"a"});
+  ASSERT_TRUE(s.open());
+  const std::string before = ReadBytes(word_list());
+  ASSERT_EQ(::chmod(word_list().c_str(), 0444), 0);
+  s.type("新");
+  s.press("追加");
+  ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == 2; }, seconds(3), milliseconds(100)));
+  s.press("設定");
+  const std::string message = s.answer_message_box();
+  EXPECT_NE(message.find(word_list().string()), std::string::npos) << message;
+  EXPECT_TRUE(s.program().running());
+  EXPECT_EQ(ReadBytes(word_list()), before);
+  EXPECT_FALSE(std::filesystem::exists(settings_file()));
+  EXPECT_EQ(s.entries(), (std::vector<std::string>{"a", "新"}));
+  ASSERT_EQ(::chmod(word_list().c_str(), 0644), 0);
+  s.press("設定");
+  EXPECT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  EXPECT_EQ(ReadBytes(word_list()), "2\r\n\"a\"\r\n\"" + store::Utf8ToCp932("新") + "\"\r\n");
+}
+
+TEST_P(SettingsDialogTest, ASettingsFolderInPlaceOfTheFileStillOpensTheDialog) {
+  std::filesystem::create_directories(settings_file());
+  DialogSession s(t_, {"a"});
+  ASSERT_TRUE(s.open());
+  s.press("設定");
+  const std::string message = s.answer_message_box();
+  EXPECT_NE(message.find("設定「provider」を保存できませんでした"), std::string::npos) << message;
+  EXPECT_TRUE(s.program().running());
+  EXPECT_TRUE(std::filesystem::is_directory(settings_file()));
+  t_.input().close_box(s.window());
+  EXPECT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  const std::string output = s.program().output();
+  EXPECT_NE(output.find(settings_file().string() + ": Is a directory; using the default settings"),
+            std::string::npos)
+      << output;
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManager, SettingsDialogTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Openbox" : "NoWm"; });
 

@@ -284,6 +284,27 @@ INSTANTIATE_TEST_SUITE_P(Arguments, SettingsFolderTest,
                                            std::vector<std::string>{"/c"}),
                          [](const auto& info) { return Name(info.param); });
 
+// A folder where the settings file should be: one line about it, the defaults, and the saver
+// runs its cycle; the folder stays.
+TEST(SettingsFileThatIsAFolder, LeavesTheSaverRunningOnTheDefaults) {
+  ProgramTest t;
+  const std::filesystem::path file = t.environment().config_home() / "ZUV" / "settings.ini";
+  std::filesystem::create_directories(file);
+  auto saver = t.start({"/s"});
+  ASSERT_TRUE(t.observer().wait_viewable(kDisplayTitle, seconds(10))) << t.mapped_titles() << "\n"
+                                                                      << saver->output();
+  // The first saying fades in.
+  EXPECT_TRUE(WaitUntil([&] { return LightOf(t.observer().screenshot()).brightest >= 128; },
+                        seconds(40), milliseconds(300)))
+      << saver->output();
+  EXPECT_TRUE(saver->running()) << saver->output();
+  saver->kill();
+  const std::string output = saver->output();
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  EXPECT_NE(output.find(file.string() + ": Is a directory"), std::string::npos) << output;
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
 // Without its word list the saver says so, and never shows its display.
 class MissingWordListTest : public ::testing::TestWithParam<bool> {
  protected:

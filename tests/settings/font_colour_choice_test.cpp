@@ -71,6 +71,24 @@ TEST_F(FontChoice, CancelChangesNothing) {
   EXPECT_EQ(app.get("fontsize"), "20");
 }
 
+// A size that no font record's height can hold, stored by hand.
+TEST_F(FontChoice, AHugeStoredSizeOpensTheFontDialogAtItsDefaultSize) {
+  app.set("fontsize", "1700000000");
+  open();
+  EXPECT_EQ(dialog().Labelfont.FontSize(), 1.7e9f);
+  testing::internal::CaptureStderr();
+  choose_font([](DialogScript& s) {
+    EXPECT_EQ(s["txtSize"].text, "");
+    EXPECT_EQ(s["txtFace"].text, "@ＭＳ Ｐ明朝");
+    s.press("cmdCancel");
+  });
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("ShowFont: height passed over"), std::string::npos) << err;
+  press("Command3");
+  ASSERT_TRUE(app.runtime.ended());
+  EXPECT_EQ(app.get("fontsize"), "1700000000");
+}
+
 TEST_F(FontChoice, ASizeOutsideEightToSeventyTwoIsRefused) {
   open();
   choose_font([](DialogScript& s) {

@@ -140,7 +140,8 @@ TEST_F(Editing, SelectingWithTheKeyboardThenDeleting) {
 struct BadCase {
   const char* name;
   const char* text;
-  const char* named;  // what the message must name
+  const char* named;   // what the message must name
+  const char* quoted;  // how it quotes the entry
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
@@ -153,6 +154,9 @@ TEST_P(BadEntry, IsRefusedWithAMessageAndTheTextStays) {
   press("Cmd_Add");
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_NE(messages()[0].find(GetParam().named), std::string::npos) << messages()[0];
+  EXPECT_EQ(messages()[0].rfind(std::string("言葉") + GetParam().quoted + "は追加できません。", 0),
+            0u)
+      << messages()[0];
   EXPECT_EQ(entries(), (std::vector<std::string>{"a"}));
   EXPECT_EQ(dialog().Text_text.Text(), GetParam().text);
   press("Command3");
@@ -160,11 +164,11 @@ TEST_P(BadEntry, IsRefusedWithAMessageAndTheTextStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadEntry,
-                         ::testing::Values(BadCase{"DoubleQuote", "言\"葉", "\""},
-                                           BadCase{"Hangul", "안녕", "U+C548"},
-                                           BadCase{"Emoji", "心😀", "U+1F600"},
-                                           BadCase{"Tab", "a\tb", "U+0009"},
-                                           BadCase{"LineFeed", "a\nb", "U+000A"}),
+                         ::testing::Values(BadCase{"DoubleQuote", "言\"葉", "\"", "「言\"葉」"},
+                                           BadCase{"Hangul", "안녕", "U+C548", "「안녕」"},
+                                           BadCase{"Emoji", "心😀", "U+1F600", "「心😀」"},
+                                           BadCase{"Tab", "a\tb", "U+0009", "「a␉b」"},
+                                           BadCase{"LineFeed", "a\nb", "U+000A", "「a␊b」"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Editing, WhatInputMethodsTypeIsStoredInTheCodePagesOwnForms) {

@@ -196,7 +196,24 @@ TEST(Cp932, EncodingErrorNamesTheCharacter) {
     FAIL() << "no error";
   } catch (const EncodingError& e) {
     EXPECT_NE(std::string(e.what()).find("U+1F600"), std::string::npos) << e.what();
+    EXPECT_EQ(e.character(), U'\U0001F600');
   }
+}
+
+// What a save may encode afresh and what it must write back as read.
+TEST(Cp932, DecodingTellsWhetherEncodingGivesTheBytesBack) {
+  int kept = 0;
+  for (const auto& [code, text] : AllDecodedCodes()) {
+    const Cp932Decoding decoded = DecodeCp932("<" + Bytes(code) + ">");
+    EXPECT_EQ(decoded.text, "<" + text + ">");
+    EXPECT_EQ(decoded.encodes_back, Utf8ToCp932(text) == Bytes(code)) << std::hex << code;
+    kept += !decoded.encodes_back;
+  }
+  EXPECT_EQ(kept, 9 + 15 + 374);  // the duplicates counted above
+  for (const char* bad : {"a\x81", "\x85\x40", "\x81\x22", "\xFC\x4C", "ok\x81\xAD"})
+    EXPECT_FALSE(DecodeCp932(bad).encodes_back) << Hex(bad);
+  EXPECT_TRUE(DecodeCp932("").encodes_back);
+  EXPECT_TRUE(DecodeCp932("\x90\x53\x81\xA8\x8B\x5A").encodes_back);  // 心→技
 }
 
 TEST(Cp932, RefusesInvalidUtf8) {

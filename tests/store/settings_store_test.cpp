@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace store {
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ReadBytes;
+using testing_support::ScopedEnv;
 using testing_support::WriteBytes;
 
 constexpr char kApp[] = "Sorazumi";
@@ -271,12 +273,58 @@ TEST_F(SettingsStoreTest, WriteFailureReportsThePath) {
   EXPECT_EQ(store.GetSetting(kApp, "tate", "FontSize", "36"), "36");
 }
 
-TEST_F(SettingsStoreTest, UnreadableFileIsAnErrorNotADefault) {
-  fs::create_directories(file());  // a folder where the file should be
+// A folder or a pipe in the file's place: the defaults, one line about it, and nothing moved;
+// writing fails until it is gone.
+TEST_F(SettingsStoreTest, WhatIsNotARegularFileGivesTheDefaultsAndStaysWhereItIs) {
+  for (const char* kind : {"folder", "pipe"}) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(folder());
+    fs::create_directories(folder());
+    if (std::string(kind) == "folder") {
+      fs::create_directory(file());
+      WriteBytes(file() / "inside", "x");
+    } else {
+      ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);  // with no writer, opening it would block
+    }
+    SettingsStore store(root());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(store.GetSetting(kApp, "tate", "FontSize", "36"), "36");
+    EXPECT_EQ(store.FindSetting(kApp, "tate", "Speed"), std::nullopt);
+    EXPECT_EQ(store.GetSetting(kApp, "yoko", "Other", "x"), "x");
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_NE(message.find(file().string()), std::string::npos) << message;
+
+    EXPECT_THROW(store.SaveSetting(kApp, "tate", "FontSize", "12"), StoreError);
+    EXPECT_EQ(fs::is_directory(file()), std::string(kind) == "folder");
+    EXPECT_EQ(fs::is_fifo(file()), std::string(kind) == "pipe");
+    EXPECT_FALSE(fs::exists(file().string() + ".broken"));
+  }
+}
+
+TEST_F(SettingsStoreTest, AFileTheUserMayNotWriteIsNotReplaced) {
   SettingsStore store(root());
-  EXPECT_THROW(store.GetSetting(kApp, "tate", "FontSize", "36"), StoreError);
-  EXPECT_THROW(store.SaveSetting(kApp, "tate", "FontSize", "36"), StoreError);
-  EXPECT_TRUE(fs::is_directory(file()));
+  store.SaveSetting(kApp, "tate", "FontSize", "36");
+  const std::string before = ReadBytes(file());
+  ASSERT_EQ(::chmod(file().c_str(), 0444), 0);  // read-only for root too
+  try {
+    store.SaveSetting(kApp, "tate", "FontSize", "12");
+    ADD_FAILURE() << "a read-only file was replaced";
+  } catch (const StoreError& e) {
+    EXPECT_NE(std::string(e.what()).find(file().string()), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadBytes(file()), before);
+  EXPECT_EQ(store.GetSetting(kApp, "tate", "FontSize", "0"), "36");
+  EXPECT_EQ(FolderEntries(folder()),
+            (std::vector<std::string>{"settings.ini", "settings.ini.lock"}));
+}
+
+TEST_F(SettingsStoreTest, FindSettingTellsAMissingKeyFromAStoredOne) {
+  SettingsStore store(root());
+  EXPECT_EQ(store.FindSetting(kApp, "tate", "fontcolor"), std::nullopt);
+  store.SaveSetting(kApp, "tate", "fontcolor", " 16777215");
+  EXPECT_EQ(store.FindSetting(kApp, "tate", "fontcolor"), " 16777215");
+  EXPECT_EQ(store.FindSetting(kApp, "tate", "backcolor"), std::nullopt);
 }
 
 TEST_F(SettingsStoreTest, RefusesUnusableNamesAndText) {
@@ -300,31 +348,6 @@ TEST_F(SettingsStoreTest, RefusesUnusableNamesAndText) {
   EXPECT_FALSE(fs::exists(root()));
 }
 
-// Sets or unsets an environment variable for one test.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(SettingsStoreDefaultRoot, FollowsTheXdgRules) {
   ScopedEnv home("HOME", "/home/someone");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "store/cp932.h"
 #include "support/temp_dir.h"
 
 namespace store {
@@ -107,17 +108,43 @@ TEST_F(WordListFileTest, QuoteInsideAnEntryIsWrittenUnchangedAndCutsTheEntry) {
   EXPECT_EQ(read.entries, (Entries{"say ", "then\""}));
 }
 
-TEST_F(WordListFileTest, UnencodableEntryKeepsTheOldFile) {
+TEST_F(WordListFileTest, UnencodableEntryIsNamedByItsTextAndKeepsTheOldFile) {
   WriteWordList(file(), kExampleEntries);
   try {
     WriteWordList(file(), {"fine", "smile \xF0\x9F\x98\x80"});
     FAIL() << "no error";
-  } catch (const WordListError& e) {
+  } catch (const UnencodableEntry& e) {
+    EXPECT_EQ(e.entry(), "smile \xF0\x9F\x98\x80");
+    EXPECT_EQ(e.character(), U'\U0001F600');
     EXPECT_NE(std::string(e.what()).find("U+1F600"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("entry 2"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("\"smile \xF0\x9F\x98\x80\""), std::string::npos)
+        << e.what();
   }
   EXPECT_EQ(ReadBytes(file()), kExampleBytes);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Sorazumi"});
+}
+
+// Mode 0444 means "do not replace" to every user, root included, who the system would let.
+TEST_F(WordListFileTest, AFileTheUserMayNotWriteIsNotReplaced) {
+  WriteWordList(file(), kExampleEntries);
+  ASSERT_EQ(::chmod(file().c_str(), 0444), 0);
+  try {
+    WriteWordList(file(), {"new"});
+    ADD_FAILURE() << "a read-only file was replaced";
+  } catch (const WordListError& e) {
+    EXPECT_NE(std::string(e.what()).find(file().string()), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("read-only"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadBytes(file()), kExampleBytes);
+  struct stat st {};
+  ASSERT_EQ(::stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Sorazumi"});
+
+  // One write bit, for anyone, and the file may be replaced again; it keeps its mode.
+  ASSERT_EQ(::chmod(file().c_str(), 0644), 0);
+  WriteWordList(file(), {"new"});
+  EXPECT_EQ(ReadBytes(file()), "1\r\n\"new\"\r\n");
 }
 
 TEST_F(WordListFileTest, MissingFolderIsAnError) {
@@ -188,12 +215,21 @@ TEST_F(WordListFileTest, UnreadableFileIsIncompleteWithAReason) {
   EXPECT_NE(read.failure.find(file().string()), std::string::npos) << read.failure;
 }
 
+TEST_F(WordListFileTest, APipeInTheFilesPlaceIsNotWaitedOn) {
+  ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0);
+  WordListRead read = ReadWordList(file());  // with no writer, opening it would block
+  EXPECT_FALSE(read.complete);
+  EXPECT_NE(read.failure.find(file().string()), std::string::npos) << read.failure;
+  EXPECT_TRUE(fs::is_fifo(file()));
+}
+
 struct ReadCase {
   const char* name;
   std::string bytes;
   std::string count_item;
   Entries entries;
   bool complete;
+  WordListEncoding encoding = WordListEncoding::kCodePage932;
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
@@ -207,7 +243,11 @@ TEST_P(WordListReadTest, ReadsTheCountedEntries) {
   EXPECT_EQ(read.entries, c.entries);
   EXPECT_EQ(read.complete, c.complete);
   EXPECT_EQ(read.failure.empty(), c.complete) << read.failure;
+  EXPECT_EQ(read.encoding, c.encoding);
 }
+
+constexpr auto kUtf8 = WordListEncoding::kUtf8;
+const std::string kMark = "\xEF\xBB\xBF";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WordListReadTest,
@@ -237,8 +277,108 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EmptyQuotedItem", "1\r\n\"\"\r\n", "1", {""}, true},
         ReadCase{"TrailByteIsNotADelimiter", "1\r\n\"\x95\x5C\x83\x5C\"\r\n", "1", {"表ソ"}, true},
         ReadCase{"BadBytesBecomeReplacements", "1\r\n\"\x81\"\r\n", "1", {"\xEF\xBF\xBD"}, true},
-        ReadCase{"Nul", std::string("1\r\n\"a\0b\"\r\n", 10), "1", {std::string("a\0b", 3)}, true}),
+        ReadCase{"Nul", std::string("1\r\n\"a\0b\"\r\n", 10), "1", {std::string("a\0b", 3)}, true},
+        // What text editors write.
+        ReadCase{"Utf8",
+                 "2\r\n\"石の上にも三年\"\r\n\"a,b\"\r\n",
+                 "2",
+                 {"石の上にも三年", "a,b"},
+                 true,
+                 kUtf8},
+        ReadCase{"Utf8WithAMark",
+                 kMark + "2\r\n\"急がば回れ\"\r\n\"心→技\"\r\n",
+                 "2",
+                 {"急がば回れ", "心→技"},
+                 true,
+                 kUtf8},
+        ReadCase{"Utf8LineFeedsAndNoLastLineEnd",
+                 "3\n\"猿も木から落ちる\"\n\"b\"\n\"七転び八起き\"",
+                 "3",
+                 {"猿も木から落ちる", "b", "七転び八起き"},
+                 true,
+                 kUtf8},
+        ReadCase{"Utf8UnquotedLines",
+                 kMark + "2\n一期一会\n 花より団子 \n",
+                 "2",
+                 {"一期一会", "花より団子"},
+                 true,
+                 kUtf8},
+        ReadCase{"MarkBeforeAsciiOnly", kMark + "1\r\n\"abc\"\r\n", "1", {"abc"}, true, kUtf8},
+        ReadCase{"Utf8TakesTheCodePagesForms", "1\n\"〜−—\"\n", "1", {"～－―"}, true, kUtf8},
+        ReadCase{"Utf8KeepsWhatTheCodePageLacks", "1\n\"笑顔😀\"\n", "1", {"笑顔😀"}, true, kUtf8},
+        ReadCase{"AsciiIsReadTheSameEitherWay", "1\n\"plain\"", "1", {"plain"}, true},
+        // ﾃｽ in code page 932 is also ½ in UTF-8: without a mark, two-byte characters alone
+        // are not enough.
+        ReadCase{"HalfWidthKatakanaThatLookLikeUtf8", "1\r\n\"\xC3\xBD\"\r\n", "1", {"ﾃｽ"}, true},
+        ReadCase{"MarkBeforeTwoByteCharacters", kMark + "1\n\"½\"\n", "1", {"½"}, true, kUtf8},
+        // 心 in code page 932 is not UTF-8; one bad sequence and the whole file is code page 932.
+        ReadCase{"CodePage932IsNotTakenForUtf8", "1\r\n\"\x90\x53\"\r\n", "1", {"心"}, true},
+        ReadCase{"MostlyUtf8ButOneBadByte",
+                 "2\r\n\"ab\"\r\n\"\xE5\xBF\x83\x81\"\r\n",
+                 "2",
+                 {"ab", Cp932ToUtf8("\xE5\xBF\x83\x81")},
+                 true},
+        // A mark before code page 932 text is dropped, not read as text.
+        ReadCase{"MarkBeforeCodePage932", kMark + "1\r\n\"\x90\x53\"\r\n", "1", {"心"}, true}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+// A file of these entry bytes, as the program writes it.
+std::string FileOf(const Entries& entry_bytes) {
+  std::string file = std::to_string(entry_bytes.size()) + "\r\n";
+  for (const std::string& e : entry_bytes) file += "\"" + e + "\"\r\n";
+  return file;
+}
+
+struct KeptCase {
+  const char* name;
+  Entries entry_bytes;
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptBytesTest : public testing::TestWithParam<KeptCase> {};
+
+// An entry the user did not touch is written back as it was read, whatever its bytes.
+TEST_P(KeptBytesTest, ASaveWithOneEntryAddedWritesEveryOtherAsRead) {
+  const Entries& bytes = GetParam().entry_bytes;
+  const WordListRead read = ReadWordListBytes(FileOf(bytes));
+  ASSERT_TRUE(read.complete) << read.failure;
+  ASSERT_EQ(read.encoding, WordListEncoding::kCodePage932);
+  Entries entries = read.entries;
+  entries.push_back("新");
+  Entries expected = bytes;
+  expected.push_back(Utf8ToCp932("新"));
+  EXPECT_EQ(EncodeWordList(entries, KeptEntryBytes(read)), FileOf(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeptBytesTest,
+    testing::Values(KeptCase{"LoneLeadByte", {"a\x81", "b"}},
+                    KeptCase{"LeadByteAtTheEnd", {"b", "\x9F"}},
+                    KeptCase{"UnmappedPair", {"\x85\x40", "x"}},
+                    KeptCase{"SecondCodesOfCharacters", {"\xED\x40", "\x87\x90", "\xEE\xF9"}},
+                    KeptCase{"LookAlikesKeepTheirOrder", {"\x85\x40", "\x86\x40", "\x85\x40"}},
+                    KeptCase{"OneCharacterByBothCodes", {"\xFA\x5C", "\xED\x40", "\xFA\x5C"}},
+                    KeptCase{"NothingToKeep", {"\x90\x53\x81\xA8\x8B\x5A", "a,b", ""}}),
+    [](const testing::TestParamInfo<KeptCase>& info) { return info.param.name; });
+
+TEST(KeptBytes, ADeletedLookAlikeTakesTheLastBytesOfItsTextWithIt) {
+  const WordListRead read = ReadWordListBytes(FileOf({"\x85\x40", "z", "\x86\x40"}));
+  ASSERT_EQ(read.entries, (Entries{"\uFFFD", "z", "\uFFFD"}));
+  const KeptEntryBytes kept(read);
+  EXPECT_EQ(EncodeWordList({"\uFFFD", "z"}, kept), FileOf({"\x85\x40", "z"}));
+  EXPECT_EQ(EncodeWordList({"z"}, kept), FileOf({"z"}));
+}
+
+TEST(KeptBytes, AUtf8FileIsSavedInCodePage932WithCrLf) {
+  const WordListRead read = ReadWordListBytes(
+      "\xEF\xBB\xBF"
+      "2\n\"石の上にも→三年\"\n\"〜\"");
+  ASSERT_EQ(read.encoding, WordListEncoding::kUtf8);
+  EXPECT_TRUE(read.kept.empty());
+  EXPECT_EQ(EncodeWordList(read.entries, KeptEntryBytes(read)),
+            FileOf({Utf8ToCp932("石の上にも→三年"), "\x81\x60"}));
+}
 
 TEST(WordListItems, GivesItemsUntilTheEnd) {
   WordListItems items("x, \"y,z\"\r\n");

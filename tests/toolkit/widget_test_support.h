@@ -6,26 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "support/scoped_env.h"
 #include "toolkit/controls/list_box.h"
 #include "toolkit/headless/headless_control.h"
 
 namespace testing_support {
-
-// Sets (or, given null, unsets) an environment variable for a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? ::setenv(name_.c_str(), old_->c_str(), 1) : ::unsetenv(name_.c_str()); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
 
 // The three variables a collator reads, set together for a scope.
 struct ScopedLocale {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "store/cp932.h"
 #include "toolkit/common_dialogs/color_dialog.h"
@@ -22,6 +23,15 @@ std::string FaceOf(const LOGFONTA& lf) {
 }
 
 std::uint8_t Flag(bool on) { return on ? 255 : 0; }
+
+// The size in points a record's height gives at this resolution, to the half point, either
+// sign (a cell height or a character height); 0, the dialog's own start, for no height and for
+// a size whose tenths iPointSize could not give back.
+double StartSize(std::int32_t height, double dpi) {
+  if (height == 0 || !(dpi > 0)) return 0;
+  const double size = std::round(std::fabs(static_cast<double>(height)) * 72.0 / dpi * 2) / 2;
+  return size * 10 <= std::numeric_limits<std::int32_t>::max() ? size : 0;
+}
 
 Color Plain(Runtime& runtime, Color c) {
   if (!IsSystemColor(c)) return c & 0xFFFFFF;
@@ -57,9 +67,7 @@ int RunFontDialog(Runtime& runtime, CHOOSEFONTA& cf) {
       start.underline = start_record.lfUnderline != 0;
       start.strikethrough = start_record.lfStrikeOut != 0;
     }
-    // Either sign: a cell height or a character height, to the half point.
-    if (start_record.lfHeight != 0)
-      start.size = std::round(std::abs(start_record.lfHeight) * 72.0 / dpi * 2) / 2;
+    start.size = StartSize(start_record.lfHeight, dpi);
   }
   if (effects) start.color = cf.rgbColors;
 

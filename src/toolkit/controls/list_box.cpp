@@ -312,6 +312,48 @@ bool ListBox::list_key(int key_code, int shift) {
   return used;
 }
 
+bool ListBox::list_selection_requested(SelectionChange request, int index) {
+  settle();
+  const long n = static_cast<long>(entries_.size());
+  const bool extended = multi_select_ == kMultiSelectExtended;
+  auto selected = [this](long i) { return entries_[static_cast<std::size_t>(i)].selected; };
+  switch (request) {
+    case SelectionChange::Select:
+      if (index < 0 || index >= n) return false;
+      list_pressed(index, 0);
+      break;
+    case SelectionChange::Deselect:
+      if (index < 0 || index >= n || !selected(index)) return false;
+      if (extended) list_pressed(index, kCtrlMask);
+      break;
+    case SelectionChange::SelectAll:
+      if (n == 0) return true;
+      if (!extended && n > 1) return false;
+      list_pressed(0, 0);
+      if (n > 1) list_pressed(static_cast<int>(n - 1), kShiftMask);
+      break;
+    case SelectionChange::Clear:
+      if (extended)
+        for (long i = 0; i < static_cast<long>(entries_.size()); ++i)
+          if (selected(i)) list_pressed(static_cast<int>(i), kCtrlMask);
+      break;
+  }
+  // What the handlers left, which may be other than asked.
+  settle();
+  const long now = static_cast<long>(entries_.size());
+  switch (request) {
+    case SelectionChange::Select:
+      return index < now && selected(index);
+    case SelectionChange::Deselect:
+      return index < now && !selected(index);
+    case SelectionChange::SelectAll:
+      return SelCount() == now;
+    case SelectionChange::Clear:
+      return SelCount() == 0;
+  }
+  return false;
+}
+
 void ListBox::flush() {
   settle();
   if (!state_dirty_) return;

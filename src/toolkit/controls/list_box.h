@@ -30,6 +30,10 @@ struct ListBoxDesign {
 // from the last plain click, a control-click toggles one; the arrow keys,
 // Home, End and the page keys move the current entry likewise. The current
 // entry is the one with the focus mark: ListIndex, -1 when there is none.
+// A screen reader's selection goes the same ways: selecting an entry is a
+// click on it, letting one go a control-click, selecting every entry a click
+// on the first and a shift-click on the last. A list of single choice lets
+// none go.
 class ListBox : public WidgetControl {
  public:
   // Hidden and unsorted: a list that the program keeps for itself.
@@ -68,6 +72,7 @@ class ListBox : public WidgetControl {
   void sync(NativeControl& native) override;
   void list_pressed(int index, int shift) override;
   bool list_key(int key_code, int shift) override;
+  bool list_selection_requested(SelectionChange request, int index) override;
 
  private:
   struct Entry {

@@ -116,4 +116,8 @@ void HeadlessControl::choose(int index) {
 
 bool HeadlessControl::key(int key_code, int shift) { return events.list_key(key_code, shift); }
 
+bool HeadlessControl::request_selection(SelectionChange request, int index) {
+  return events.list_selection_requested(request, index);
+}
+
 }  // namespace toolkit

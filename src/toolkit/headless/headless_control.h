@@ -56,6 +56,8 @@ class HeadlessControl : public NativeControl {
   // Picks an entry of a drop-down list.
   void choose(int index);
   bool key(int key_code, int shift = 0);
+  // An assistive technology asks for a change of the list's selection.
+  bool request_selection(SelectionChange request, int index = -1);
 
   HeadlessWindow& window;
   NativeControlDesign design;

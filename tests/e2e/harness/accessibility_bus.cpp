@@ -22,6 +22,7 @@ namespace {
 
 constexpr char kLauncher[] = "/usr/libexec/at-spi-bus-launcher";
 constexpr char kReader[] = SORAZUMI_E2E_HARNESS_DIR "/accessible_tree.py";
+constexpr char kSelector[] = SORAZUMI_E2E_HARNESS_DIR "/accessible_select.py";
 // The interpreter that Debian's python3-gi belongs to comes first: a python3
 // earlier in PATH (pyenv and the like) usually lacks gi.
 constexpr const char* kPythons[] = {"/usr/bin/python3", "python3"};
@@ -46,12 +47,13 @@ std::string Unescape(const std::string& s) {
   return out;
 }
 
-// Runs the reader with `args`; its exit status and output.
+// Runs a script (the reader by default) with `args`; its exit status and output.
 std::optional<ExitStatus> RunReader(const char* python, const std::vector<std::string>& args,
                                     const std::map<std::string, std::string>& env,
-                                    const std::filesystem::path& output) {
+                                    const std::filesystem::path& output,
+                                    const char* script = kReader) {
   SubprocessOptions o;
-  o.argv = {python, kReader};
+  o.argv = {python, script};
   o.argv.insert(o.argv.end(), args.begin(), args.end());
   o.env = env;
   o.output = output;
@@ -166,6 +168,26 @@ std::optional<std::vector<AccessibleNode>> AccessibilityBus::window_nodes(
     nodes.push_back(std::move(node));
   }
   return nodes;
+}
+
+std::optional<bool> AccessibilityBus::change_selection(const std::string& title,
+                                                       const std::string& list,
+                                                       const std::string& verb,
+                                                       const std::string& row) const {
+  auto env = CurrentEnvironment();
+  env["DISPLAY"] = display_;
+  env["DBUS_SESSION_BUS_ADDRESS"] = address_;
+  env.erase("NO_AT_BRIDGE");
+  const auto out = dir_.path() / "selection.txt";
+  std::vector<std::string> args{title, list, verb};
+  if (!row.empty()) args.push_back(row);
+  auto status = RunReader(python_.c_str(), args, env, out, kSelector);
+  if (!status || !status->success()) return std::nullopt;
+  // Other lines (the interpreter's warnings) may come first.
+  const std::string answer = ReadAll(out);
+  if (answer.find("answer=True") != std::string::npos) return true;
+  if (answer.find("answer=False") != std::string::npos) return false;
+  return std::nullopt;
 }
 
 }  // namespace e2e

@@ -51,6 +51,14 @@ class AccessibilityBus {
   // nullopt when no such window is exported (yet).
   std::optional<std::vector<AccessibleNode>> window_nodes(const std::string& title) const;
 
+  // Changes the selection of the list named `list` in that window as a screen
+  // reader does, through its Selection interface: "select" or "deselect" the
+  // child named `row`, "clear", or "all"; or "focus" gives that child the
+  // focus. The interface's answer; nullopt when the window, the list or the
+  // row is not there.
+  std::optional<bool> change_selection(const std::string& title, const std::string& list,
+                                       const std::string& verb, const std::string& row = {}) const;
+
  private:
   TempDir dir_{"sorazumi-a11y"};
   std::string display_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "store/cp932.h"
 #include "support/dialog_script.h"
@@ -255,6 +256,18 @@ TEST_F(ChooseFontTest, StartsOnTheSizeOfTheRecordsHeightAtTheScreensResolution) 
     EXPECT_EQ(s["txtStyle"].text, "太字");
     s.press("cmdCancel");
   });
+}
+
+TEST_F(ChooseFontTest, AHeightWhoseSizeTheRecordCannotGiveBackStartsAtTheDefaultSize) {
+  for (const std::int32_t height : {std::numeric_limits<std::int32_t>::min(),
+                                    std::numeric_limits<std::int32_t>::max(), -2147483647}) {
+    put(Font("IPA明朝", height));
+    run([&](DialogScript& s) {
+      EXPECT_EQ(s["txtSize"].text, "") << height;
+      EXPECT_EQ(s["txtFace"].text, "IPA明朝") << height;
+      s.press("cmdCancel");
+    });
+  }
 }
 
 TEST_F(ChooseFontTest, ARecordItCannotUseShowsNothing) {

@@ -419,6 +419,106 @@ INSTANTIATE_TEST_SUITE_P(
             "ArrowAfterCtrlSelectsAlone", {Press(3), Press(8, kCtrl), Key(kKeyDown)}, 9, {9}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A screen reader's requests: each is the click a user would make for it,
+// and the answer says whether the selection is now as asked.
+struct RequestCase {
+  const char* name;
+  const char* list;  // "sorted": extended selection, 30 entries; "single": 6
+  std::vector<Act> before;
+  SelectionChange request;
+  int index;
+  bool answer;
+  long current;
+  std::vector<long> selected;
+  int clicks;  // how often the list's Click ran for the request
+};
+
+class SelectionChangeTest : public ListBoxTest,
+                            public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(SelectionChangeTest, IsDoneAsTheUsersClicksAndAnsweredTruly) {
+  const RequestCase& c = GetParam();
+  ListBox& list = std::string(c.list) == "single" ? form.single : form.sorted;
+  add_numbered(list, "e", &list == &form.single ? 6 : 30);
+  HeadlessControl& w = widget(c.list);
+  for (const Act& a : c.before) w.press_item(a.code, a.shift);
+  int clicks = 0;
+  list.Click = [&clicks] { ++clicks; };
+  EXPECT_EQ(w.request_selection(c.request, c.index), c.answer);
+  const ListState core = CoreState(list);
+  EXPECT_EQ(core.current, c.current);
+  EXPECT_EQ(core.selected, c.selected);
+  EXPECT_EQ(clicks, c.clicks);
+  EXPECT_EQ(WidgetState(w), core);
+}
+
+std::vector<long> Upto(long n) {
+  std::vector<long> all(static_cast<std::size_t>(n));
+  for (long i = 0; i < n; ++i) all[static_cast<std::size_t>(i)] = i;
+  return all;
+}
+
+using R = SelectionChange;
+
+INSTANTIATE_TEST_SUITE_P(
+    Assistive, SelectionChangeTest,
+    ::testing::Values(
+        RequestCase{"SelectIsAPlainClick",
+                    "sorted",
+                    {Press(2), Press(5, kCtrl)},
+                    R::Select,
+                    7,
+                    true,
+                    7,
+                    {7},
+                    1},
+        RequestCase{"SelectTheSelectedAlone",
+                    "sorted",
+                    {Press(2), Press(5, kCtrl)},
+                    R::Select,
+                    5,
+                    true,
+                    5,
+                    {5},
+                    1},
+        RequestCase{"SelectPastTheEnd", "sorted", {Press(2)}, R::Select, 30, false, 2, {2}, 0},
+        RequestCase{"DeselectIsACtrlClick",
+                    "sorted",
+                    {Press(2), Press(5, kCtrl)},
+                    R::Deselect,
+                    2,
+                    true,
+                    2,
+                    {5},
+                    1},
+        RequestCase{
+            "DeselectWhatIsNotSelected", "sorted", {Press(2)}, R::Deselect, 3, false, 2, {2}, 0},
+        RequestCase{"SelectAllClicksTheFirstAndShiftClicksTheLast",
+                    "sorted",
+                    {Press(4)},
+                    R::SelectAll,
+                    -1,
+                    true,
+                    29,
+                    Upto(30),
+                    2},
+        RequestCase{"ClearCtrlClicksEachSelected",
+                    "sorted",
+                    {Press(2), Press(5, kCtrl), Press(9, kCtrl)},
+                    R::Clear,
+                    -1,
+                    true,
+                    9,
+                    {},
+                    3},
+        RequestCase{"ClearWithNothingSelected", "sorted", {}, R::Clear, -1, true, -1, {}, 0},
+        RequestCase{"SingleSelect", "single", {Press(1)}, R::Select, 3, true, 3, {3}, 1},
+        RequestCase{"SingleKeepsItsChoice", "single", {Press(1)}, R::Deselect, 1, false, 1, {1}, 0},
+        RequestCase{"SingleCannotClear", "single", {Press(1)}, R::Clear, -1, false, 1, {1}, 0},
+        RequestCase{
+            "SingleCannotSelectAll", "single", {Press(1)}, R::SelectAll, -1, false, 1, {1}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ListBoxTest, WithoutAnAnchorARangeStartsAtTheCurrentEntry) {
   add_numbered(form.sorted, "e", 10);
   HeadlessControl& w = widget();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "toolkit/graphics/canvas.h"
+#include "toolkit/gtk/paint_rects.h"
 #include "toolkit/gtk/x11/x_error_trap.h"
 
 namespace toolkit::gtk {
@@ -37,9 +38,9 @@ void HostNativeWindow::set_visible(bool visible) {
 }
 
 void HostNativeWindow::invalidate(const PixelRect& rect) {
-  const PixelRect within = Intersect(rect, {0, 0, window_.width(), window_.height()});
-  if (within.empty() || !visible_) return;
-  const cairo_rectangle_int_t r{within.x, within.y, within.width, within.height};
+  // In the form's own pixels: a window that shows them scaled shows more.
+  if (rect.empty() || !visible_) return;
+  const cairo_rectangle_int_t r{rect.x, rect.y, rect.width, rect.height};
   cairo_region_union_rectangle(pending_, &r);
   if (paint_idle_ == 0)
     paint_idle_ =
@@ -69,16 +70,25 @@ void HostNativeWindow::paint_pending() {
     XErrorTrap trap(window_.display());
     const PixelRect client{0, 0, window_.width(), window_.height()};
     const PixelRect reach = host_.reach(client);
-    if (reach != client) {
-      paint_scaled(reach);
-    } else if (std::exchange(scaled_, false)) {
-      const cairo_rectangle_int_t all{0, 0, client.width, client.height};
-      cairo_region_t* whole = cairo_region_create_rectangle(&all);
-      paint_exact(whole);
-      cairo_region_destroy(whole);
+    // What the window shows: the form's pixels, or more of them scaled down.
+    const std::optional<ScaledView> view =
+        reach != client ? std::optional<ScaledView>(ScaledViewOf(reach)) : std::nullopt;
+    const PixelRect shown = view ? view->painted : client;
+    // Shown another way than last time, it is painted anew.
+    const std::optional<ScaleTransform> at =
+        view ? std::optional<ScaleTransform>(view->at) : std::nullopt;
+    if (at != std::exchange(scaled_at_, at)) {
+      cairo_region_destroy(region);
+      const cairo_rectangle_int_t all{shown.x, shown.y, shown.width, shown.height};
+      region = cairo_region_create_rectangle(&all);
     } else {
-      paint_exact(region);
+      const cairo_rectangle_int_t within{shown.x, shown.y, shown.width, shown.height};
+      cairo_region_intersect_rectangle(region, &within);
     }
+    if (view)
+      paint_scaled(*view, region);
+    else
+      paint_exact(region);
     XFlush(window_.xdisplay());
   }
   cairo_region_destroy(region);
@@ -95,21 +105,19 @@ void HostNativeWindow::paint_exact(const cairo_region_t* region) {
   if (!x_canvas_ && !direct_)
     x_canvas_ =
         XCanvas::Create(window_.xdisplay(), window_.xid(), window_.visual(), window_.depth());
-  const int n = cairo_region_num_rectangles(region);
+  const std::vector<PixelRect> rects = RectsToPaint(region);
   if (x_canvas_) {
-    for (int i = 0; i < n && live(); ++i) {
-      cairo_rectangle_int_t r;
-      cairo_region_get_rectangle(region, i, &r);
-      host_.paint(*x_canvas_, {r.x, r.y, r.width, r.height});
+    for (const PixelRect& r : rects) {
+      if (!live()) break;
+      host_.paint(*x_canvas_, r);
     }
     return;
   }
   cairo_t* cr = cairo_create(window_surface());
   CairoCanvas canvas(cr);
-  for (int i = 0; i < n && live(); ++i) {
-    cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(region, i, &r);
-    host_.paint(canvas, {r.x, r.y, r.width, r.height});
+  for (const PixelRect& r : rects) {
+    if (!live()) break;
+    host_.paint(canvas, r);
   }
   cairo_destroy(cr);
   cairo_surface_flush(direct_);
@@ -117,9 +125,9 @@ void HostNativeWindow::paint_exact(const cairo_region_t* region) {
 
 // What reaches beyond the window (a saying larger than a preview) is shown
 // whole: the picture around the window's centre, large enough to hold it, is
-// painted at its own pixels and scaled down uniformly onto the window. The
-// display centres what it draws, so the window's centre stays the picture's.
-void HostNativeWindow::paint_scaled(const PixelRect& reach) {
+// scaled down uniformly onto the window. The display centres what it draws,
+// so the window's centre stays the picture's.
+HostNativeWindow::ScaledView HostNativeWindow::ScaledViewOf(const PixelRect& reach) const {
   const double width = window_.width();
   const double height = window_.height();
   const double cx = width / 2;
@@ -130,31 +138,33 @@ void HostNativeWindow::paint_scaled(const PixelRect& reach) {
   // The logical picture that the window shows, and the whole pixels holding it.
   const double left = cx - cx / scale;
   const double top = cy - cy / scale;
-  const PixelRect painted{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)),
-                          static_cast<int>(std::ceil(width / scale)) + 2,
-                          static_cast<int>(std::ceil(height / scale)) + 2};
-  cairo_surface_t* picture =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, painted.width, painted.height);
-  {
-    cairo_t* cr = cairo_create(picture);
-    cairo_translate(cr, -painted.x, -painted.y);
-    CairoCanvas canvas(cr);
-    host_.paint_reaching(canvas, painted, {0, 0, window_.width(), window_.height()});
-    cairo_destroy(cr);
+  return {{scale, -left * scale, -top * scale},
+          {static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)),
+           static_cast<int>(std::ceil(width / scale)) + 2,
+           static_cast<int>(std::ceil(height / scale)) + 2}};
+}
+
+void HostNativeWindow::paint_scaled(const ScaledView& view, const cairo_region_t* region) {
+  if (!x_canvas_ && !direct_)
+    x_canvas_ =
+        XCanvas::Create(window_.xdisplay(), window_.xid(), window_.visual(), window_.depth());
+  const PixelRect client{0, 0, window_.width(), window_.height()};
+  auto paint = [&](Canvas& target) {
+    ScaledCanvas canvas(target, view.at, scaled_copies_);
+    for (const PixelRect& r : RectsToPaint(region)) {
+      if (!live()) break;
+      host_.paint_reaching(canvas, r, client);
+    }
+  };
+  if (x_canvas_) {
+    paint(*x_canvas_);
+    return;
   }
-  if (live()) {
-    cairo_t* cr = cairo_create(window_surface());
-    cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -left, -top);
-    cairo_set_source_surface(cr, picture, painted.x, painted.y);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(direct_);
-    scaled_ = true;
-  }
-  cairo_surface_destroy(picture);
+  cairo_t* cr = cairo_create(window_surface());
+  CairoCanvas canvas(cr);
+  paint(canvas);
+  cairo_destroy(cr);
+  cairo_surface_flush(direct_);
 }
 
 void HostNativeWindow::window_resized() {

@@ -3,9 +3,11 @@
 #include <glib.h>
 
 #include <memory>
+#include <optional>
 
 #include "toolkit/backend.h"
 #include "toolkit/gtk/host/foreign_window.h"
+#include "toolkit/gtk/host/scaled_canvas.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/x11/x_canvas.h"
 
@@ -39,7 +41,14 @@ class HostNativeWindow final : public NativeWindow, private ForeignWindow::Obser
   void paint_pending();
   bool live() const { return !loop_->quitting && !window_.gone(); }
   void paint_exact(const cairo_region_t* region);
-  void paint_scaled(const PixelRect& reach);
+  // How the window shows a form that reaches beyond it, and which of the
+  // form's pixels it shows.
+  struct ScaledView {
+    ScaleTransform at;
+    PixelRect painted;
+  };
+  ScaledView ScaledViewOf(const PixelRect& reach) const;
+  void paint_scaled(const ScaledView& view, const cairo_region_t* region);
   cairo_surface_t* window_surface();
 
   WindowHost& host_;
@@ -50,8 +59,9 @@ class HostNativeWindow final : public NativeWindow, private ForeignWindow::Obser
   guint paint_idle_ = 0;
   std::unique_ptr<XCanvas> x_canvas_;
   cairo_surface_t* direct_ = nullptr;  // when the visual is not the images' own
-  // Whether the last paint was scaled: the way back to exact pixels repaints all.
-  bool scaled_ = false;
+  // How the last paint was scaled, if it was: any other way repaints all.
+  std::optional<ScaleTransform> scaled_at_;
+  ScaledImages scaled_copies_;
 };
 
 }  // namespace toolkit::gtk

@@ -46,8 +46,7 @@ int IndexOf(GtkTreePath* path) {
 
 }  // namespace
 
-ListBoxControl::ListBoxControl(const ControlSite& site)
-    : ListBoxControl(site, gtk_tree_view_new()) {}
+ListBoxControl::ListBoxControl(const ControlSite& site) : ListBoxControl(site, ListViewNew(this)) {}
 
 ListBoxControl::ListBoxControl(const ControlSite& site, GtkWidget* view)
     : GtkControl(site, InScrolledWindow(view), view),
@@ -78,9 +77,15 @@ ListBoxControl::ListBoxControl(const ControlSite& site, GtkWidget* view)
 
 ListBoxControl::~ListBoxControl() {
   // The view may outlive this a moment; it must not call back into it.
+  ListViewForgetOwner(GTK_WIDGET(view()));
   gtk_tree_selection_set_select_function(gtk_tree_view_get_selection(view()), nullptr, nullptr,
                                          nullptr);
   gtk_tree_view_set_model(view(), nullptr);
+}
+
+bool ListBoxControl::selection_requested(SelectionChange request, int row) {
+  if (!live() || !gtk_widget_is_sensitive(GTK_WIDGET(view()))) return false;
+  return events().list_selection_requested(request, row);
 }
 
 int ListBoxControl::row_count() const {

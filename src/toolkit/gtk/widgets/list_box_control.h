@@ -1,12 +1,14 @@
 #pragma once
 #include "toolkit/gtk/widgets/gtk_control.h"
+#include "toolkit/gtk/widgets/list_view.h"
 
 namespace toolkit::gtk {
 
 // A list of one-line texts with room for 32,767 of them. The form owns the
 // selection and the focus mark: presses and navigation keys go to it, and the
-// list only shows what it says; GTK itself selects nothing.
-class ListBoxControl : public GtkControl {
+// list only shows what it says; GTK itself selects nothing, and a screen
+// reader's selection goes to the form as well.
+class ListBoxControl : public GtkControl, private ListViewOwner {
  public:
   explicit ListBoxControl(const ControlSite& site);
   ~ListBoxControl() override;
@@ -18,6 +20,8 @@ class ListBoxControl : public GtkControl {
   int visible_rows() const override;
 
  private:
+  bool selection_requested(SelectionChange request, int row) override;
+
   ListBoxControl(const ControlSite& site, GtkWidget* view);
 
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);

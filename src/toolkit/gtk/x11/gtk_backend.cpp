@@ -19,6 +19,7 @@
 #include "toolkit/gtk/x11/gtk_native_window.h"
 #include "toolkit/gtk/x11/message_dialog.h"
 #include "toolkit/gtk/x11/monitor_watch.h"
+#include "toolkit/gtk/x11/own_window_errors.h"
 #include "toolkit/gtk/x11/x_error_trap.h"
 #include "toolkit/gtk/x11/x_window_titles.h"
 #include "toolkit/instance_lock.h"
@@ -204,6 +205,7 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, GtkPurpose purp
       throw GtkBackendError("cannot open the X display (is DISPLAY set?)");
     // Geometry is in screen pixels: a GDK window scale would multiply it.
     gdk_x11_display_set_window_scale(gdk_display_get_default(), 1);
+    gtk::ForgiveErrorsOnOwnWindows(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()));
   } else {
     gdk_set_allowed_backends("wayland");
     if (!gtk_init_check(&argc, &argv))

@@ -12,6 +12,7 @@
 
 #include "toolkit/gtk/cursor_pixels.h"
 #include "toolkit/gtk/input_codes.h"
+#include "toolkit/gtk/paint_rects.h"
 #include "toolkit/gtk/widgets/check_box_control.h"
 #include "toolkit/gtk/widgets/combo_box_control.h"
 #include "toolkit/gtk/widgets/command_button_control.h"
@@ -25,6 +26,7 @@
 #include "toolkit/gtk/x11/stay_on_top.h"
 #include "toolkit/gtk/x11/window_focus.h"
 #include "toolkit/gtk/x11/x_canvas.h"
+#include "toolkit/gtk/x11/x_error_trap.h"
 
 namespace toolkit::gtk {
 
@@ -118,17 +120,16 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
   g_signal_connect(pointer_widget(), "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window_, "destroy-event", G_CALLBACK(OnDestroyEvent), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(OnMapEvent), this);
   g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
   gtk_widget_realize(window_);
-  if (style == WindowStyle::FixedDialog) {
-    GdkWindow* gdk_window = gtk_widget_get_window(window_);
-    gdk_window_set_functions(gdk_window,
-                             static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
-    gdk_window_set_decorations(
-        gdk_window,
-        static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
-  }
+  // The program's hidden leader window carries its name: destroyed, it
+  // closes the program's windows.
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  if (GdkWindow* leader =
+          GDK_IS_X11_DISPLAY(display) ? gdk_display_get_default_group(display) : nullptr)
+    gdk_window_add_filter(leader, &OnLeaderEvent, this);
 }
 
 GtkNativeWindow::~GtkNativeWindow() {
@@ -138,8 +139,12 @@ GtkNativeWindow::~GtkNativeWindow() {
   if (refocus_idle_ != 0) g_source_remove(refocus_idle_);
   if (grab_retry_ != 0) g_source_remove(grab_retry_);
   if (paint_idle_ != 0) g_source_remove(paint_idle_);
-  x_canvas_.reset();  // its pixmaps and GCs go before the window
-  if (direct_) cairo_surface_destroy(direct_);
+  forget_x_window();  // its pixmaps and GCs go before the window
+  destroy_watch_.reset();
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  if (GdkWindow* leader =
+          GDK_IS_X11_DISPLAY(display) ? gdk_display_get_default_group(display) : nullptr)
+    gdk_window_remove_filter(leader, &OnLeaderEvent, this);
   cairo_region_destroy(pending_);
   g_signal_handlers_disconnect_by_data(area_, this);
   if (layout_) g_signal_handlers_disconnect_by_data(layout_, this);
@@ -214,6 +219,14 @@ void GtkNativeWindow::set_visible(bool visible) {
 gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   w->visibility_idle_ = 0;
+  if (w->x_window_gone_) {
+    // Nothing of it is on the screen: shown, it comes back on a new X window.
+    if (!w->wants_visible_) {
+      w->sync_covers();
+      return G_SOURCE_REMOVE;
+    }
+    w->make_x_window_anew();
+  }
   if (w->wants_visible_) {
     // Only while unmapped: a window manager would go on managing it. One that
     // still holds it after a hide gets a little time to let go.
@@ -337,7 +350,9 @@ void GtkNativeWindow::paint_pending() {
   }
   if (cairo_region_is_empty(pending_)) return;
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
-  if (!mapped()) {
+  if (x_window_gone_) {
+    // Nowhere to paint: a new X window is painted whole when it maps.
+  } else if (!mapped()) {
     // Not on the screen: the expose when it maps paints it all.
     gtk_widget_queue_draw_region(area_, pending_);
   } else if (live() && gdk_window) {
@@ -369,16 +384,14 @@ void GtkNativeWindow::paint_pending() {
 }
 
 void GtkNativeWindow::paint_region(Canvas& canvas) {
-  const int n = cairo_region_num_rectangles(pending_);
-  for (int i = 0; i < n && live(); ++i) {
-    cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(pending_, i, &r);
-    host_.paint(canvas, PixelRect{r.x, r.y, r.width, r.height});
+  for (const PixelRect& r : RectsToPaint(pending_)) {
+    if (!live()) break;
+    host_.paint(canvas, r);
   }
 }
 
 void GtkNativeWindow::update() {
-  if (!gtk_widget_get_realized(area_)) return;
+  if (x_window_gone_ || !gtk_widget_get_realized(area_)) return;
   paint_pending();
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   // Still paints synchronously on X11; the frame clock has no such call.
@@ -387,7 +400,7 @@ void GtkNativeWindow::update() {
 }
 
 std::uintptr_t GtkNativeWindow::handle() const {
-  if (!gtk_widget_get_realized(window_)) return 0;
+  if (x_window_gone_ || !gtk_widget_get_realized(window_)) return 0;
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   // Natively on Wayland a window has no id of its own to give.
   if (!GDK_IS_X11_WINDOW(gdk_window)) return reinterpret_cast<std::uintptr_t>(this);
@@ -491,6 +504,61 @@ gboolean GtkNativeWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   return TRUE;  // the form decides; GTK must not destroy the window
 }
 
+GdkFilterReturn GtkNativeWindow::OnLeaderEvent(GdkXEvent* xevent, GdkEvent*, gpointer self) {
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  const XEvent* e = static_cast<const XEvent*>(xevent);
+  if (e->type != DestroyNotify || !w->wants_visible_ || !w->live()) return GDK_FILTER_CONTINUE;
+  w->host_.close_requested();
+  // Ended, nothing is left for GDK to do with it; else the other windows
+  // hear of it too.
+  return w->live() ? GDK_FILTER_CONTINUE : GDK_FILTER_REMOVE;
+}
+
+gboolean GtkNativeWindow::OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer self) {
+  // Should GDK have heard of it first.
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  {
+    XErrorTrap trap(gtk_widget_get_display(w->window_));
+    gtk_widget_hide(w->window_);
+    gtk_widget_unrealize(w->window_);
+  }
+  w->x_window_destroyed();
+  return TRUE;  // the widget is ours, and outlives its X window
+}
+
+void GtkNativeWindow::x_window_destroyed() {
+  if (x_window_gone_) return;
+  x_window_gone_ = true;
+  forget_x_window();
+  sync_covers();
+  // Gone from the screen, it was closed as its close box closes it, and the
+  // form decides what follows. A hidden window had no close box to press.
+  if (!wants_visible_ || !live()) return;
+  host_.close_requested();
+  // A form that stays open is shown again, as after a close it refused.
+  if (live() && wants_visible_ && visibility_idle_ == 0)
+    visibility_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, &ApplyVisibility, this, nullptr);
+}
+
+void GtkNativeWindow::forget_x_window() {
+  if (!x_canvas_ && !direct_) return;
+  // Whatever was made on the window went with it: freeing it again fails.
+  XErrorTrap trap(gtk_widget_get_display(window_));
+  x_canvas_.reset();
+  if (direct_) cairo_surface_destroy(direct_);
+  direct_ = nullptr;
+}
+
+void GtkNativeWindow::make_x_window_anew() {
+  if (!x_window_gone_) return;
+  x_window_gone_ = false;
+  // Every X window of it and of its controls comes anew.
+  gtk_widget_realize(window_);
+  cairo_region_t* empty = cairo_region_create();
+  cairo_region_destroy(pending_);
+  pending_ = empty;
+}
+
 gboolean GtkNativeWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   w->apply_cursor();
@@ -552,7 +620,20 @@ gboolean GtkNativeWindow::RetryGrab(gpointer self) {
 }
 
 void GtkNativeWindow::OnRealize(GtkWidget*, gpointer self) {
-  static_cast<GtkNativeWindow*>(self)->apply_cursor();
+  auto* w = static_cast<GtkNativeWindow*>(self);
+  if (w->dialog()) {
+    GdkWindow* gdk_window = gtk_widget_get_window(w->window_);
+    gdk_window_set_functions(gdk_window,
+                             static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+    gdk_window_set_decorations(
+        gdk_window,
+        static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+  }
+  // Only an X window can be destroyed by another program.
+  if (GDK_IS_X11_WINDOW(gtk_widget_get_window(w->window_)))
+    w->destroy_watch_ =
+        std::make_unique<DestroyWatch>(w->window_, [w] { w->x_window_destroyed(); });
+  w->apply_cursor();
 }
 
 bool GtkNativeWindow::on_form(GdkWindow* window, double x, double y, bool held) const {

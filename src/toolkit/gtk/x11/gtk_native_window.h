@@ -13,6 +13,7 @@
 #include "toolkit/gtk/widgets/dialog_style.h"
 #include "toolkit/gtk/widgets/option_group.h"
 #include "toolkit/gtk/x11/cover_window.h"
+#include "toolkit/gtk/x11/destroy_watch.h"
 #include "toolkit/gtk/x11/monitor_watch.h"
 #include "toolkit/gtk/x11/x_canvas.h"
 
@@ -70,12 +71,21 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  // Another program destroyed the X window.
+  static gboolean OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer self);
+  // The same for the program's leader window.
+  static GdkFilterReturn OnLeaderEvent(GdkXEvent* xevent, GdkEvent*, gpointer self);
+  void x_window_destroyed();
   static gboolean OnMapEvent(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean Refocus(gpointer self);
   static gboolean RetryGrab(gpointer self);
   void grab_keyboard();
   static void OnRealize(GtkWidget*, gpointer self);
+  // A window whose X window is gone gets a new one, as it was.
+  void make_x_window_anew();
+  // Drops what was made for the X window that is gone.
+  void forget_x_window();
   static gboolean ApplyVisibility(gpointer self);
   static gboolean PaintPending(gpointer self);
   // Paints the invalidated rectangles straight onto the window.
@@ -147,6 +157,10 @@ class GtkNativeWindow : public NativeWindow {
   std::unique_ptr<XCanvas> x_canvas_;
   cairo_surface_t* direct_ = nullptr;  // when the visual is not the images' own
   guint paint_idle_ = 0;
+  // The X window was destroyed from outside: a new one is made before the
+  // window is shown again.
+  bool x_window_gone_ = false;
+  std::unique_ptr<DestroyWatch> destroy_watch_;
 };
 
 }  // namespace toolkit::gtk

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/x11/destroy_watch.h"
 #include "toolkit/gtk/x11/window_focus.h"
 
 namespace toolkit::gtk {
@@ -41,6 +42,8 @@ void RunMessageDialog(const std::string& text, const std::string& title, const L
   g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &closed);
   g_signal_connect(dialog, "map-event", G_CALLBACK(OnMap), nullptr);
   gtk_widget_show(dialog);
+  // Destroyed by another program, it is closed.
+  const DestroyWatch watch(dialog, [&closed] { closed = true; });
   GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   if (ok) gtk_widget_grab_focus(ok);
   while (!closed && !loop.quitting) gtk_main_iteration();
