@@ -37,7 +37,7 @@ class ReaderSession {
 
   ::testing::AssertionResult open() {
     program_ = t_.start({}, bus_.environment());
-    if (!t_.observer().wait_viewable(kSettingsTitle, seconds(15)))
+    if (!t_.observer().wait_viewable(kSettingsTitle, kDeadline))
       return ::testing::AssertionFailure() << "no dialog: " << program_->output();
     if (!wait_for("push button", "設定", kSettingsTitle))
       return ::testing::AssertionFailure() << "the dialog is not readable";
@@ -45,7 +45,7 @@ class ReaderSession {
   }
 
   bool wait_for(const std::string& role, const std::string& name, const std::string& title) {
-    return WaitUntil([&] { return find(role, name, title).has_value(); }, seconds(15),
+    return WaitUntil([&] { return find(role, name, title).has_value(); }, kDeadline,
                      milliseconds(200));
   }
   std::optional<AccessibleNode> find(const std::string& role, const std::string& name,
@@ -85,12 +85,12 @@ class ReaderSession {
   }
   // Waits for a message box and closes it with Return.
   void answer_message_box() {
-    const auto box = t_.observer().wait_viewable("sorazumi", seconds(10));
+    const auto box = t_.observer().wait_viewable("sorazumi", kDeadline);
     ASSERT_TRUE(box) << t_.mapped_titles();
-    ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(*box); }, seconds(5)));
+    ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(*box); }, kDeadline));
     t_.input().key("Return");
     ASSERT_TRUE(
-        WaitUntil([&] { return t_.observer().find_viewable("sorazumi").empty(); }, seconds(5)));
+        WaitUntil([&] { return t_.observer().find_viewable("sorazumi").empty(); }, kDeadline));
   }
   Program& program() { return *program_; }
 
@@ -135,7 +135,7 @@ TEST_P(WordListSelectionTest, EachSelectionIsAClickOnTheRowAndTheSaveKeepsTheRes
   ASSERT_TRUE(s.open());
   auto selected = [&] { return s.selected(kWordList, kSettingsTitle); };
   auto shows = [&](const Rows& rows) {
-    return WaitUntil([&] { return selected() == rows; }, seconds(5), milliseconds(100));
+    return WaitUntil([&] { return selected() == rows; }, kDeadline, milliseconds(100));
   };
 
   // A click selects that row alone: neither shift nor control is held.
@@ -170,16 +170,16 @@ TEST_P(WordListSelectionTest, EachSelectionIsAClickOnTheRowAndTheSaveKeepsTheRes
   EXPECT_EQ(s.change(kSettingsTitle, kWordList, "focus", "d"), std::optional<bool>(false));
   EXPECT_EQ(s.change(kSettingsTitle, kWordList, "focus", "b"), std::optional<bool>(true));
   EXPECT_TRUE(WaitUntil([&] { return s.focused(kWordList, kSettingsTitle) == Rows{"b"}; },
-                        seconds(5), milliseconds(100)))
+                        kDeadline, milliseconds(100)))
       << ::testing::PrintToString(s.focused(kWordList, kSettingsTitle));
 
   // 「削除」 removes what the reader selected, and 「設定」 stores the rest.
   s.press("削除", kSettingsTitle);
   s.answer_message_box();
-  ASSERT_TRUE(WaitUntil([&] { return !s.find("table cell", "b", kSettingsTitle); }, seconds(5),
+  ASSERT_TRUE(WaitUntil([&] { return !s.find("table cell", "b", kSettingsTitle); }, kDeadline,
                         milliseconds(100)));
   s.press("設定", kSettingsTitle);
-  ASSERT_TRUE(ExitsWith(s.program(), 0, seconds(10)));
+  ASSERT_TRUE(ExitsWith(s.program(), 0, kDeadline));
   EXPECT_EQ(ReadBytes(word_list()), "4\r\n\"a\"\r\n\"c\"\r\n\"d\"\r\n\"e\"\r\n");
 }
 
@@ -196,7 +196,7 @@ TEST(FontListSelectionTest, TheBoxesFollowAndOkAndTheSaveStoreTheChoice) {
   ASSERT_TRUE(s.open());
   s.press("font", kSettingsTitle);
   s.answer_message_box();
-  ASSERT_TRUE(t.observer().wait_viewable(kFontTitle, seconds(10)));
+  ASSERT_TRUE(t.observer().wait_viewable(kFontTitle, kDeadline));
   ASSERT_TRUE(s.wait_for("push button", "OK", kFontTitle));
 
   struct Choice {
@@ -211,7 +211,7 @@ TEST(FontListSelectionTest, TheBoxesFollowAndOkAndTheSaveStoreTheChoice) {
     const std::optional<bool> answer = s.change(kFontTitle, c.list, "select", c.row);
     ASSERT_TRUE(answer.has_value());
     EXPECT_TRUE(*answer);
-    EXPECT_TRUE(WaitUntil([&] { return s.text_of(c.box, kFontTitle) == c.row; }, seconds(5),
+    EXPECT_TRUE(WaitUntil([&] { return s.text_of(c.box, kFontTitle) == c.row; }, kDeadline,
                           milliseconds(100)))
         << s.text_of(c.box, kFontTitle);
     EXPECT_EQ(s.selected(c.list, kFontTitle), Rows{c.row});
@@ -224,10 +224,9 @@ TEST(FontListSelectionTest, TheBoxesFollowAndOkAndTheSaveStoreTheChoice) {
     }
   }
   s.press("OK", kFontTitle);
-  ASSERT_TRUE(
-      WaitUntil([&] { return t.observer().find_viewable(kFontTitle).empty(); }, seconds(5)));
+  ASSERT_TRUE(WaitUntil([&] { return t.observer().find_viewable(kFontTitle).empty(); }, kDeadline));
   s.press("設定", kSettingsTitle);
-  ASSERT_TRUE(ExitsWith(s.program(), 0, seconds(10)));
+  ASSERT_TRUE(ExitsWith(s.program(), 0, kDeadline));
   const std::string settings = ReadBytes(t.environment().config_home() / "ZUV" / "settings.ini");
   for (const char* line : {"font=@IPA明朝", "fontsize=48", "fontbold=True", "fontitalic=False"})
     EXPECT_NE(settings.find(line), std::string::npos) << line << " in\n" << settings;

@@ -84,10 +84,10 @@ TEST_P(DestroyedWindowTest, EndsTheProgramAsItsCloseBoxDoesWritingNothing) {
   const Case& c = GetParam();
   const std::string before = ReadBytes(word_list());
   auto program = t_.start(c.args);
-  const auto window = t_.observer().wait_viewable(c.title, seconds(15));
+  const auto window = t_.observer().wait_viewable(c.title, kDeadline);
   ASSERT_TRUE(window) << t_.mapped_titles() << "\n" << program->output();
   // Shown and settled: it has the keyboard.
-  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(*window); }, seconds(10)))
+  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(*window); }, kDeadline))
       << program->output();
   Window target = *window;
   if (c.target == Target::kTheLeader) {
@@ -95,7 +95,7 @@ TEST_P(DestroyedWindowTest, EndsTheProgramAsItsCloseBoxDoesWritingNothing) {
     ASSERT_NE(target, 0u);
   }
   Destroy(t_.observer(), target);
-  EXPECT_TRUE(ExitsWith(*program, 0, seconds(10)));
+  EXPECT_TRUE(ExitsWith(*program, 0, kDeadline));
   EXPECT_TRUE(LogsNoComplaint(program->output()));
   EXPECT_EQ(ReadBytes(word_list()), before);
   EXPECT_FALSE(std::filesystem::exists(settings_file()));
@@ -116,23 +116,23 @@ TEST(DestroyedMessageBoxTest, ClosesItAndTheDialogGoesOn) {
   ProgramTest t(XServerOptions{.width = 1280, .height = 1024, .window_manager = true});
   store::WriteWordList(t.program_folder() / "Sorazumi", {"石の上にも三年"});
   auto program = t.start({});
-  const auto dialog = t.observer().wait_viewable("設定", seconds(15));
+  const auto dialog = t.observer().wait_viewable("設定", kDeadline);
   ASSERT_TRUE(dialog) << t.mapped_titles() << "\n" << program->output();
-  ASSERT_TRUE(WaitUntil([&] { return t.observer().has_focus(*dialog); }, seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return t.observer().has_focus(*dialog); }, kDeadline));
   // The middle of 「削除」: its twips (240 + 2040 + 606, 240 + 3360 + 186) at
   // 15 a pixel within the client area.
   const Rect client = t.observer().geometry(*dialog);
   t.input().click(client.x + 192, client.y + 252);
-  const auto box = t.observer().wait_viewable("sorazumi", seconds(10));
+  const auto box = t.observer().wait_viewable("sorazumi", kDeadline);
   ASSERT_TRUE(box) << t.mapped_titles() << "\n" << program->output();
   Destroy(t.observer(), *box);
   // Back from the box, the dialog takes the keyboard again.
-  EXPECT_TRUE(WaitUntil([&] { return t.observer().has_focus(*dialog); }, seconds(10)))
+  EXPECT_TRUE(WaitUntil([&] { return t.observer().has_focus(*dialog); }, kDeadline))
       << program->output();
   EXPECT_TRUE(program->running());
   EXPECT_TRUE(t.observer().viewable(*dialog));
   t.input().close_box(*dialog);
-  EXPECT_TRUE(ExitsWith(*program, 0, seconds(10)));
+  EXPECT_TRUE(ExitsWith(*program, 0, kDeadline));
   EXPECT_TRUE(LogsNoComplaint(program->output()));
 }
 

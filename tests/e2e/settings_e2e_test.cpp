@@ -419,12 +419,12 @@ TEST_P(SettingsDialogTest, WordListsWrittenByHandOpenAndSaveWithOneEntryAdded) {
     std::vector<std::string> expected_shown = f.shown;
     std::sort(expected_shown.begin(), expected_shown.end());
     EXPECT_EQ(shown, expected_shown);
-    s.type("新しい");
+    ASSERT_TRUE(s.type("新しい", "新しい"));
     s.press("追加");
-    ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == f.shown.size() + 1; }, seconds(3),
+    ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == f.shown.size() + 1; }, kDeadline,
                           milliseconds(100)));
     s.press("設定");
-    ASSERT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+    ASSERT_TRUE(ExitsWith(s.program(), 0, kDeadline));
     std::vector<std::string> saved = f.saved;
     saved.push_back(cp932("新しい"));
     std::sort(saved.begin(), saved.end());
@@ -438,7 +438,7 @@ TEST_P(SettingsDialogTest, AStoredTimingWithTrailingTextSurvivesASaveWithNoEdit)
   DialogSession s(t_, {"a"});
   ASSERT_TRUE(s.open());
   s.press("設定");
-  ASSERT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  ASSERT_TRUE(ExitsWith(s.program(), 0, kDeadline));
   const std::string settings = ReadBytes(settings_file());
   EXPECT_NE(settings.find("timing=12abc\n"), std::string::npos) << settings;
 }
@@ -449,9 +449,9 @@ TEST_P(SettingsDialogTest, AReadOnlyWordListIsNotReplaced) {
   ASSERT_TRUE(s.open());
   const std::string before = ReadBytes(word_list());
   ASSERT_EQ(::chmod(word_list().c_str(), 0444), 0);
-  s.type("新");
+  ASSERT_TRUE(s.type("新", "新"));
   s.press("追加");
-  ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == 2; }, seconds(3), milliseconds(100)));
+  ASSERT_TRUE(WaitUntil([&] { return s.entries().size() == 2; }, kDeadline, milliseconds(100)));
   s.press("設定");
   const std::string message = s.answer_message_box();
   EXPECT_NE(message.find(word_list().string()), std::string::npos) << message;
@@ -461,7 +461,7 @@ TEST_P(SettingsDialogTest, AReadOnlyWordListIsNotReplaced) {
   EXPECT_EQ(s.entries(), (std::vector<std::string>{"a", "新"}));
   ASSERT_EQ(::chmod(word_list().c_str(), 0644), 0);
   s.press("設定");
-  EXPECT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  EXPECT_TRUE(ExitsWith(s.program(), 0, kDeadline));
   EXPECT_EQ(ReadBytes(word_list()), "2\r\n\"a\"\r\n\"" + store::Utf8ToCp932("新") + "\"\r\n");
 }
 
@@ -475,7 +475,7 @@ TEST_P(SettingsDialogTest, ASettingsFolderInPlaceOfTheFileStillOpensTheDialog) {
   EXPECT_TRUE(s.program().running());
   EXPECT_TRUE(std::filesystem::is_directory(settings_file()));
   t_.input().close_box(s.window());
-  EXPECT_TRUE(ExitsWith(s.program(), 0, seconds(5)));
+  EXPECT_TRUE(ExitsWith(s.program(), 0, kDeadline));
   const std::string output = s.program().output();
   EXPECT_NE(output.find(settings_file().string() + ": Is a directory; using the default settings"),
             std::string::npos)

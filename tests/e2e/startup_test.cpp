@@ -291,11 +291,11 @@ TEST(SettingsFileThatIsAFolder, LeavesTheSaverRunningOnTheDefaults) {
   const std::filesystem::path file = t.environment().config_home() / "ZUV" / "settings.ini";
   std::filesystem::create_directories(file);
   auto saver = t.start({"/s"});
-  ASSERT_TRUE(t.observer().wait_viewable(kDisplayTitle, seconds(10))) << t.mapped_titles() << "\n"
-                                                                      << saver->output();
+  ASSERT_TRUE(t.observer().wait_viewable(kDisplayTitle, kDeadline)) << t.mapped_titles() << "\n"
+                                                                    << saver->output();
   // The first saying fades in.
   EXPECT_TRUE(WaitUntil([&] { return LightOf(t.observer().screenshot()).brightest >= 128; },
-                        seconds(40), milliseconds(300)))
+                        kDeadline, milliseconds(300)))
       << saver->output();
   EXPECT_TRUE(saver->running()) << saver->output();
   saver->kill();
