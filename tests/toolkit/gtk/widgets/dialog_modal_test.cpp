@@ -256,11 +256,15 @@ TEST_F(DialogModalTest, ADragOnThePictureFollowsThePointerAndShowsAtOnce) {
          input().move(client.x + pic.x + 40, client.y + pic.y + 30);
        }},
       {"the move, drawn", [&] { return choice().moves.size() == 1 && inked(40, 30); },
+       // Over the OK button, then out of the window, and back over OK to let go. Each move
+       // is taken in before the next, or GTK merges them into one on a busy machine.
+       [&] { input().move(client.x + ok.x + 5, client.y + ok.y + 5); }},
+      {"the move over OK", [&] { return choice().moves.size() == 2; },
+       [&] { input().move(client.x + ok.x + 5, client.y + client.height + 30); }},
+      {"the move out of the window", [&] { return choice().moves.size() == 3; },
+       [&] { input().move(client.x + ok.x + 6, client.y + ok.y + 6); }},
+      {"the move back over OK", [&] { return choice().moves.size() == 4; },
        [&] {
-         // Over the OK button, then out of the window, and back over OK to let go.
-         input().move(client.x + ok.x + 5, client.y + ok.y + 5);
-         input().move(client.x + ok.x + 5, client.y + client.height + 30);
-         input().move(client.x + ok.x + 6, client.y + ok.y + 6);
          input().button_up(1);
          shown_->click(choice().preview);
        }},
