@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the program and the tests need.
+# Installs the Debian packages that the build, the program, the tests and the
+# benchmarks need (xscreensaver-data-extra holds their yardstick, noseguy).
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-cjk fonts-dejavu-core
   xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils imagemagick
-  xscreensaver desktop-file-utils
+  xscreensaver xscreensaver-data-extra desktop-file-utils
   dpkg-dev file lintian
   dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
   libgtk-layer-shell-dev libwayland-dev sway xwayland swayidle grim wtype wayvnc
