@@ -13,7 +13,7 @@ packages=(
   xscreensaver xscreensaver-data-extra desktop-file-utils
   dpkg-dev file lintian
   dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
-  libgtk-layer-shell-dev libwayland-dev sway xwayland swayidle grim wtype wayvnc
+  libgtk-layer-shell-dev libwayland-dev sway xwayland swayidle grim wtype wayvnc weston
   ibus ibus-gtk3 ibus-anthy
 )
 

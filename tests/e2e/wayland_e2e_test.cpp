@@ -1,6 +1,7 @@
 // The saver natively on a Wayland compositor (a headless sway): covering every
 // output, fading in on the first, the inputs and signals that end it, the
-// guard, the idle daemon's start, and outputs that come while it runs.
+// guard, the idle daemon's start, and outputs that come while it runs; and on
+// a compositor without a layer shell (a headless weston).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -13,6 +14,7 @@
 #include "e2e/harness/light.h"
 #include "e2e/harness/vnc_input.h"
 #include "e2e/harness/wait.h"
+#include "e2e/harness/weston_session.h"
 #include "e2e/harness/x_observer.h"
 #include "e2e/harness/x_server.h"
 #include "e2e_fixture.h"
@@ -34,25 +36,6 @@ constexpr unsigned kEscape = 0xff1b;
 
 const Rect kFirst{0, 0, 1280, 720};
 const Rect kSecond{1280, 0, 800, 600};
-
-bool IsFadeLevel(int v) {
-  const auto& l = FadeLevels();
-  return std::find(l.begin(), l.end(), v) != l.end();
-}
-
-// The saying drawn from its first level on, and the shots that showed each
-// level: a saying fading in on a screen.
-struct FadeWatch {
-  std::map<int, RgbImage> shots;  // by the brightest value seen
-  std::set<int> strays;           // brightest values that are no fade level
-  void add(const RgbImage& shot) {
-    const int level = LightOf(shot).brightest;
-    if (level == 0) return;
-    if (!IsFadeLevel(level)) strays.insert(level);
-    shots.try_emplace(level, shot);
-  }
-  int highest() const { return shots.empty() ? 0 : shots.rbegin()->first; }
-};
 
 class WaylandSaverTest : public ::testing::Test {
  protected:
@@ -192,6 +175,39 @@ TEST_F(WaylandSaverTest, TheIdleDaemonStartsItAndAKeyEndsIt) {
   std::string first_status;
   in >> first_status;
   EXPECT_EQ(first_status, "0");
+}
+
+// A compositor with no layer shell, and no X server to go through: the saver
+// covers the output with a full-screen window of its own and fades in there.
+TEST(WestonSaverTest, WithNeitherALayerShellNorAnXServerAFullScreenWindowShowsTheFade) {
+  const Rect screen{0, 0, 800, 600};
+  WestonSession weston(screen.width, screen.height);
+  WaylandSaver w(weston.client_variables());
+  auto saver = w.start({"/s"});
+  // The shell's background and panel, shown until now, are gone under it.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return weston.screenshot().count_unlike(Rgb{0, 0, 0}) == 0;
+      },
+      kStart, milliseconds(50)))
+      << saver->output() << weston.log();
+  FadeWatch fade;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        fade.add(weston.screenshot());
+        return fade.highest() >= 128;
+      },
+      seconds(60), milliseconds(20)))
+      << "brightest seen: " << fade.highest() << "\n"
+      << saver->output();
+  EXPECT_TRUE(fade.strays.empty()) << "first stray: " << *fade.strays.begin();
+  const Light light = LightOf(fade.shots.rbegin()->second);
+  EXPECT_NEAR(light.box.x + light.box.width / 2.0, screen.width / 2.0, screen.width * 0.05)
+      << light.box;
+  EXPECT_NEAR(light.box.y + light.box.height / 2.0, screen.height / 2.0, screen.height * 0.1)
+      << light.box;
+  saver->signal(SIGTERM);
+  EXPECT_TRUE(ExitsWith(*saver, 0, kEnd)) << saver->output();
 }
 
 // A scaled output: the saying at the output's real pixel size, as sharp as

@@ -1,6 +1,8 @@
 #include "wayland_saver.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "e2e/harness/wait.h"
 #include "store/settings_store.h"
@@ -9,6 +11,9 @@ namespace e2e {
 
 WaylandSaver::WaylandSaver(const WaylandSessionOptions& options)
     : session_(std::make_unique<WaylandSession>(options)) {}
+
+WaylandSaver::WaylandSaver(std::map<std::string, std::string> session_variables)
+    : session_variables_(std::move(session_variables)) {}
 
 void WaylandSaver::set(const std::string& key, const std::string& value) {
   store::SettingsStore(environment_.config_home()).SaveSetting("ZUV", "tate", key, value);
@@ -29,7 +34,8 @@ std::map<std::string, std::string> WaylandSaver::variables(
   env["XDG_CONFIG_HOME"] = environment_.config_home().string();
   // No session bus for GTK's accessibility bridge to start one of its own for.
   if (!extra.count("DBUS_SESSION_BUS_ADDRESS")) env["NO_AT_BRIDGE"] = "1";
-  for (const auto& [k, v] : session_->client_variables()) env[k] = v;
+  for (const auto& [k, v] : session_ ? session_->client_variables() : session_variables_)
+    env[k] = v;
   for (const auto& [k, v] : extra) env[k] = v;
   return env;
 }
@@ -65,6 +71,14 @@ const std::vector<int>& FadeLevels() {
     return l;
   }();
   return levels;
+}
+
+void FadeWatch::add(const RgbImage& shot) {
+  const int level = LightOf(shot).brightest;
+  if (level == 0) return;
+  const auto& l = FadeLevels();
+  if (std::find(l.begin(), l.end(), level) == l.end()) strays.insert(level);
+  shots.try_emplace(level, shot);
 }
 
 }  // namespace e2e

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,10 @@ namespace e2e {
 class WaylandSaver {
  public:
   explicit WaylandSaver(const WaylandSessionOptions& options);
+  // On another compositor, whose clients find it by these variables.
+  explicit WaylandSaver(std::map<std::string, std::string> session_variables);
 
+  // The sway session; not there on another compositor.
   WaylandSession& session() { return *session_; }
   const std::filesystem::path& program_folder() const { return installed_.folder(); }
   const std::filesystem::path& executable() const { return installed_.executable(); }
@@ -41,11 +45,21 @@ class WaylandSaver {
 
  private:
   std::unique_ptr<WaylandSession> session_;
+  std::map<std::string, std::string> session_variables_;
   ProgramEnvironment environment_;
   InstalledProgram installed_;
 };
 
 // The levels the fade-in shows, in order: 0, 2, 5, 7, 10, ... 252, 255.
 const std::vector<int>& FadeLevels();
+
+// The saying drawn from its first level on, and the shots that showed each
+// level: a saying fading in on a screen.
+struct FadeWatch {
+  std::map<int, RgbImage> shots;  // by the brightest value seen
+  std::set<int> strays;           // brightest values that are no fade level
+  void add(const RgbImage& shot);
+  int highest() const { return shots.empty() ? 0 : shots.rbegin()->first; }
+};
 
 }  // namespace e2e

@@ -10,6 +10,14 @@
 
 namespace e2e {
 
+namespace {
+
+struct DestroySurface {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+
+}  // namespace
+
 std::size_t RgbImage::count_unlike(Rgb c, int tolerance) const {
   std::size_t n = 0;
   for (const Rgb& p : pixels)
@@ -20,10 +28,7 @@ std::size_t RgbImage::count_unlike(Rgb c, int tolerance) const {
 }
 
 void SavePng(const RgbImage& image, const std::filesystem::path& path) {
-  struct Destroy {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-  };
-  std::unique_ptr<cairo_surface_t, Destroy> surface(
+  std::unique_ptr<cairo_surface_t, DestroySurface> surface(
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
     throw HarnessError("cannot make a surface for " + path.string());
@@ -40,6 +45,30 @@ void SavePng(const RgbImage& image, const std::filesystem::path& path) {
   cairo_surface_mark_dirty(surface.get());
   if (cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
     throw HarnessError("cannot write " + path.string());
+}
+
+RgbImage LoadPng(const std::filesystem::path& path) {
+  std::unique_ptr<cairo_surface_t, DestroySurface> surface(
+      cairo_image_surface_create_from_png(path.c_str()));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    throw HarnessError("cannot read the picture " + path.string());
+  RgbImage image;
+  image.width = cairo_image_surface_get_width(surface.get());
+  image.height = cairo_image_surface_get_height(surface.get());
+  const int stride = cairo_image_surface_get_stride(surface.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface.get());
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint32_t p = row[x];
+      image.pixels[static_cast<std::size_t>(y) * image.width + x] =
+          Rgb{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+              static_cast<std::uint8_t>(p)};
+    }
+  }
+  return image;
 }
 
 std::filesystem::path SaveArtifact(const RgbImage& image, const std::string& name) {

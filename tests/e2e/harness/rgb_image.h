@@ -24,6 +24,8 @@ struct RgbImage {
 
 // Writes the image as PNG; throws HarnessError when it cannot.
 void SavePng(const RgbImage& image, const std::filesystem::path& path);
+// Reads a PNG a screenshot tool wrote; throws HarnessError when it cannot.
+RgbImage LoadPng(const std::filesystem::path& path);
 
 // Saves it as NAME.png in $SORAZUMI_ARTIFACTS when that is set; returns the
 // path written, or empty.

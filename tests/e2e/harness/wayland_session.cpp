@@ -1,6 +1,5 @@
 #include "e2e/harness/wayland_session.h"
 
-#include <cairo.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -192,30 +191,11 @@ RgbImage WaylandSession::screenshot(const std::string& output) const {
   TempDir out("sorazumi-shot");
   const std::filesystem::path png = out.path() / "shot.png";
   run({"grim", "-o", output, png.string()});
-  struct Destroy {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-  };
-  std::unique_ptr<cairo_surface_t, Destroy> surface(
-      cairo_image_surface_create_from_png(png.c_str()));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+  try {
+    return LoadPng(png);
+  } catch (const HarnessError&) {
     throw HarnessError("grim wrote no picture of " + output);
-  RgbImage image;
-  image.width = cairo_image_surface_get_width(surface.get());
-  image.height = cairo_image_surface_get_height(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  const unsigned char* data = cairo_image_surface_get_data(surface.get());
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-  for (int y = 0; y < image.height; ++y) {
-    const auto* row =
-        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-    for (int x = 0; x < image.width; ++x) {
-      const std::uint32_t p = row[x];
-      image.pixels[static_cast<std::size_t>(y) * image.width + x] =
-          Rgb{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-              static_cast<std::uint8_t>(p)};
-    }
   }
-  return image;
 }
 
 }  // namespace e2e
