@@ -49,17 +49,30 @@ VncInput::VncInput(const WaylandSession& session, const std::string& output) {
   const std::filesystem::path path = dir_.path() / "socket";
   server_ = session.start_client({"wayvnc", "--unix-socket", "--output=" + output, path.string()},
                                  {}, dir_.path() / "wayvnc.log");
-  if (!WaitUntil([&] { return !server_->running() || std::filesystem::exists(path); },
-                 kStartTimeout) ||
-      !server_->running())
-    throw HarnessError("wayvnc did not start on " + output);
-
-  socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  if (socket_ < 0 || connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-    throw HarnessError("cannot connect to wayvnc: " + std::string(std::strerror(errno)));
+  // The socket's file comes with its bind, before wayvnc listens on it: up
+  // once a connection is taken.
+  int refused = 0;
+  const bool up = WaitUntil(
+      [&] {
+        if (!server_->running()) return true;
+        if (!std::filesystem::exists(path)) return false;
+        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (s < 0) throw HarnessError("no socket: " + std::string(std::strerror(errno)));
+        if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+          socket_ = s;
+          return true;
+        }
+        refused = errno;
+        ::close(s);
+        return false;
+      },
+      kStartTimeout);
+  if (!up || !server_->running())
+    throw HarnessError("wayvnc did not start on " + output +
+                       (refused ? ": " + std::string(std::strerror(refused)) : std::string()));
   char version[12];
   receive(version, sizeof version);
   if (std::memcmp(version, "RFB 003.", 8) != 0) throw HarnessError("wayvnc speaks no RFB");
