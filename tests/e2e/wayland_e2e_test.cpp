@@ -158,6 +158,38 @@ TEST_F(WaylandSaverTest, OutputsAddedWhileItRunsAreCovered) {
   EXPECT_TRUE(ExitsWith(*saver, 0, kEnd));
 }
 
+// Outputs that go while it runs (a nested session's, as monitors are
+// unplugged) are let go; nothing ends, and the saying stands on the first
+// output left.
+class OutputRemovedTest : public WaylandSaverTest, public ::testing::WithParamInterface<int> {
+ protected:
+  OutputRemovedTest()
+      : WaylandSaverTest({.outputs = {{0, 0, 1280, 720}, {1280, 0, 1280, 720}}, .nested = true}) {}
+};
+
+TEST_P(OutputRemovedTest, TheSayingStandsOnTheFirstOutputLeftAndNothingEnds) {
+  auto saver = start_saver();
+  const std::vector<WaylandOutput> before = w_.session().outputs();
+  ASSERT_EQ(before.size(), 2u);
+  const auto lit = [&](const std::string& output) {
+    return WaitUntil([&] { return LightOf(w_.session().screenshot(output)).brightest > 16; },
+                     seconds(60), milliseconds(50));
+  };
+  ASSERT_TRUE(lit(before[0].name)) << saver->output();
+  const std::string gone = before[static_cast<std::size_t>(GetParam())].name;
+  const std::string left = before[static_cast<std::size_t>(1 - GetParam())].name;
+  w_.session().remove_output(gone);
+  ASSERT_TRUE(lit(left)) << saver->output();
+  const Light light = LightOf(w_.session().screenshot(left));
+  EXPECT_NEAR(light.box.x + light.box.width / 2.0, 640, 1280 * 0.05) << light.box;
+  EXPECT_TRUE(saver->running()) << saver->output();
+  saver->signal(SIGTERM);
+  EXPECT_TRUE(ExitsWith(*saver, 0, kEnd)) << saver->output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, OutputRemovedTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "first" : "other"; });
+
 TEST_F(WaylandSaverTest, TheIdleDaemonStartsItAndAKeyEndsIt) {
   TempDir dir("sorazumi-idle");
   const auto status = dir / "status";

@@ -25,13 +25,29 @@ std::string ReadText(const std::filesystem::path& path) {
   return s.str();
 }
 
-std::string OutputName(int index) { return "HEADLESS-" + std::to_string(index); }
+std::string OutputName(int index, bool nested) {
+  return (nested ? "WL-" : "HEADLESS-") + std::to_string(index);
+}
+
+// Wide enough to hold the nested session's outputs side by side.
+WaylandSessionOptions OuterOptions(const WaylandSessionOptions& nested) {
+  int width = 0, height = 0;
+  for (const Rect& r : nested.outputs) {
+    width += r.width * nested.scale;
+    height = std::max(height, r.height * nested.scale);
+  }
+  WaylandSessionOptions outer;
+  outer.outputs = {{0, 0, width, height}};
+  outer.allow_root = nested.allow_root;
+  return outer;
+}
 
 }  // namespace
 
 WaylandSession::WaylandSession(const WaylandSessionOptions& options)
     : options_(options), runtime_dir_(dir_.path() / "runtime") {
   if (options_.outputs.empty()) throw HarnessError("a session needs at least one output");
+  if (options_.nested) outer_ = std::make_unique<WaylandSession>(OuterOptions(options_));
   std::filesystem::create_directories(runtime_dir_);
   // Clients refuse a runtime folder that others may read.
   std::filesystem::permissions(runtime_dir_, std::filesystem::perms::owner_all,
@@ -39,10 +55,13 @@ WaylandSession::WaylandSession(const WaylandSessionOptions& options)
   {
     std::ofstream config(dir_.path() / "config");
     config << "xwayland " << (options_.xwayland ? "enable" : "disable") << "\n";
+    // The windows of a nested session's outputs float at the size they ask
+    // for, so that none changes size when another goes.
+    config << "for_window [app_id=\"wlroots\"] floating enable\n";
     // Placed where the test says, not where sway would put them.
     for (std::size_t i = 0; i < options_.outputs.size(); ++i) {
       const Rect& r = options_.outputs[i];
-      config << "output " << OutputName(static_cast<int>(i) + 1) << " resolution "
+      config << "output " << OutputName(static_cast<int>(i) + 1, options_.nested) << " resolution "
              << r.width * options_.scale << "x" << r.height * options_.scale << " position " << r.x
              << " " << r.y << " scale " << options_.scale << "\n";
     }
@@ -56,10 +75,18 @@ WaylandSession::WaylandSession(const WaylandSessionOptions& options)
   for (const char* name : {"PATH", "LANG", "LC_ALL", "HOME", "TMPDIR", "SORAZUMI_TEST_RUN"})
     if (const char* v = std::getenv(name)) env[name] = v;
   env["XDG_RUNTIME_DIR"] = runtime_dir_.string();
-  env["WLR_BACKENDS"] = "headless";
   env["WLR_RENDERER"] = "pixman";
   env["WLR_LIBINPUT_NO_DEVICES"] = "1";
-  env["WLR_HEADLESS_OUTPUTS"] = std::to_string(options_.outputs.size());
+  if (outer_) {
+    // Each output a window of the outer session.
+    env["WLR_BACKENDS"] = "wayland";
+    env["WLR_WL_OUTPUTS"] = std::to_string(options_.outputs.size());
+    env["WAYLAND_DISPLAY"] =
+        (outer_->runtime_dir() / outer_->client_variables().at("WAYLAND_DISPLAY")).string();
+  } else {
+    env["WLR_BACKENDS"] = "headless";
+    env["WLR_HEADLESS_OUTPUTS"] = std::to_string(options_.outputs.size());
+  }
   std::vector<std::string> argv{"sway", "-c", (dir_.path() / "config").string()};
   // sway will not run as root: a user namespace gives it an ordinary user.
   if (geteuid() == 0 && options_.allow_root)
@@ -166,7 +193,7 @@ WaylandOutput WaylandSession::add_output(int width, int height) {
     highest = std::max(highest, std::stoi(o.name.substr(o.name.find('-') + 1)));
   }
   // sway names a new headless output with the next number.
-  const std::string name = OutputName(highest + 1);
+  const std::string name = OutputName(highest + 1, options_.nested);
   swaymsg({"output", name, "resolution",
            std::to_string(width * options_.scale) + "x" + std::to_string(height * options_.scale),
            "position", std::to_string(right), "0", "scale", std::to_string(options_.scale)});
@@ -184,7 +211,16 @@ WaylandOutput WaylandSession::add_output(int width, int height) {
 }
 
 void WaylandSession::remove_output(const std::string& name) {
-  swaymsg({"output", name, "disable"});
+  if (!outer_) throw HarnessError("only a nested session's outputs can be taken away");
+  outer_->swaymsg({"[title=\"wlroots - " + name + "\"]", "kill"});
+  const bool gone = WaitUntil(
+      [&] {
+        for (const WaylandOutput& o : outputs())
+          if (o.name == name) return false;
+        return true;
+      },
+      kCommandTimeout);
+  if (!gone) throw HarnessError("sway still lists " + name + ":\n" + log());
 }
 
 RgbImage WaylandSession::screenshot(const std::string& output) const {

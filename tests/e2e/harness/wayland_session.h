@@ -27,12 +27,15 @@ struct WaylandSessionOptions {
   int scale = 1;           // of every output
   bool xwayland = false;   // an X server for X clients
   bool allow_root = true;  // as root, run it in a user namespace
+  // Its outputs are windows of another headless sway, so that one can be
+  // taken away as a monitor is unplugged (a headless output cannot be).
+  bool nested = false;
 };
 
 // A private headless sway (software rendering, no input devices): its own
-// runtime folder, outputs added on request, screenshots through grim. sway
-// and everything it started end with this, also when a test fails. Throws
-// HarnessError when it does not come up.
+// runtime folder, outputs added on request (or, nested, taken away),
+// screenshots through grim. sway and everything it started end with this,
+// also when a test fails. Throws HarnessError when it does not come up.
 class WaylandSession {
  public:
   explicit WaylandSession(const WaylandSessionOptions& options = {});
@@ -54,7 +57,8 @@ class WaylandSession {
   // Adds an output of this size to the right of the others; waits until
   // sway lists it, and returns it.
   WaylandOutput add_output(int width, int height);
-  // Takes an output away.
+  // Takes an output of a nested session away, as a monitor is unplugged;
+  // waits until sway no longer lists it.
   void remove_output(const std::string& name);
   // A screenshot of one output, at its real pixel size.
   RgbImage screenshot(const std::string& output) const;
@@ -78,6 +82,7 @@ class WaylandSession {
   std::string wayland_display_;
   std::filesystem::path ipc_socket_;
   std::string x_display_;
+  std::unique_ptr<WaylandSession> outer_;  // nested: the session whose windows are the outputs
   std::unique_ptr<Subprocess> sway_;
 };
 
