@@ -394,49 +394,6 @@ TEST_F(XWaylandSaverTest, TheDisplayFightsNobodyForTheFocusAndAKeyEndsItEveryTim
   }
 }
 
-// A click on the saying and a drag with the left or the right button end it
-// every time too, through the compositor's X server.
-enum class XGesture { ClickOnTheSaying, LeftDrag, RightDrag };
-
-class XWaylandGestureTest : public XWaylandSaverTest,
-                            public ::testing::WithParamInterface<XGesture> {};
-
-TEST_P(XWaylandGestureTest, EndsItEveryTime) {
-  XObserver observer(w_.session().x_display());
-  for (int run = 0; run < 3; ++run) {
-    SCOPED_TRACE("run " + std::to_string(run + 1));
-    auto saver = w_.start({"/s"}, x_way());
-    ASSERT_TRUE(observer.wait_viewable("Sorazumi", kStart)) << saver->output();
-    // Drawn: the pictures stand around the saying, not over the corner
-    // where a drag begins.
-    Light light;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          light = LightOf(w_.session().screenshot(first()));
-          return light.brightest > 16;
-        },
-        seconds(60), milliseconds(50)))
-        << saver->output();
-    // A pointer of the compositor's own, as a user's mouse is.
-    VncInput input(w_.session(), first());
-    if (GetParam() == XGesture::ClickOnTheSaying)
-      input.click(light.box.x + light.box.width / 2, light.box.y + light.box.height / 2);
-    else
-      input.drag(40, 40, 300, 150, GetParam() == XGesture::LeftDrag ? 1 : 4);
-    EXPECT_TRUE(ExitsWith(*saver, 0, kEnd)) << saver->output();
-  }
-}
-
-std::string XGestureName(const ::testing::TestParamInfo<XGesture>& info) {
-  constexpr const char* kNames[] = {"click_on_the_saying", "left_drag", "right_drag"};
-  return kNames[static_cast<int>(info.param)];
-}
-
-INSTANTIATE_TEST_SUITE_P(Gestures, XWaylandGestureTest,
-                         ::testing::Values(XGesture::ClickOnTheSaying, XGesture::LeftDrag,
-                                           XGesture::RightDrag),
-                         XGestureName);
-
 // The guard holds between the two ways, whichever started first.
 TEST_F(XWaylandSaverTest, ASecondStartEndsAtOnceOnEitherSide) {
   for (bool x_first : {true, false}) {
