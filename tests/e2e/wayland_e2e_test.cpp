@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -36,6 +37,17 @@ constexpr unsigned kEscape = 0xff1b;
 
 const Rect kFirst{0, 0, 1280, 720};
 const Rect kSecond{1280, 0, 800, 600};
+
+// Whether the light stands in the middle of a screen of that size: within a
+// twentieth of its width across and a tenth of its height down.
+::testing::AssertionResult Centred(const Light& light, const Rect& screen) {
+  const double dx = light.box.x + light.box.width / 2.0 - screen.width / 2.0;
+  const double dy = light.box.y + light.box.height / 2.0 - screen.height / 2.0;
+  if (std::abs(dx) <= screen.width * 0.05 && std::abs(dy) <= screen.height * 0.1)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the light " << light.box << " stands " << dx << ", " << dy << " off the middle";
+}
 
 class WaylandSaverTest : public ::testing::Test {
  protected:
@@ -72,10 +84,7 @@ TEST_F(WaylandSaverTest, TheSayingFadesInOnTheFirstOutputAndTheOtherStaysBlack) 
   EXPECT_TRUE(fade.strays.empty()) << "first stray: " << *fade.strays.begin();
   // Centred on the first output.
   const Light light = LightOf(fade.shots.rbegin()->second);
-  EXPECT_NEAR(light.box.x + light.box.width / 2.0, kFirst.width / 2.0, kFirst.width * 0.05)
-      << light.box;
-  EXPECT_NEAR(light.box.y + light.box.height / 2.0, kFirst.height / 2.0, kFirst.height * 0.1)
-      << light.box;
+  EXPECT_TRUE(Centred(light, kFirst));
   // A click on the saying ends it.
   VncInput input(w_.session(), first());
   input.click(light.box.x + light.box.width / 2, light.box.y + light.box.height / 2);
@@ -233,11 +242,7 @@ TEST(WestonSaverTest, WithNeitherALayerShellNorAnXServerAFullScreenWindowShowsTh
       << "brightest seen: " << fade.highest() << "\n"
       << saver->output();
   EXPECT_TRUE(fade.strays.empty()) << "first stray: " << *fade.strays.begin();
-  const Light light = LightOf(fade.shots.rbegin()->second);
-  EXPECT_NEAR(light.box.x + light.box.width / 2.0, screen.width / 2.0, screen.width * 0.05)
-      << light.box;
-  EXPECT_NEAR(light.box.y + light.box.height / 2.0, screen.height / 2.0, screen.height * 0.1)
-      << light.box;
+  EXPECT_TRUE(Centred(LightOf(fade.shots.rbegin()->second), screen));
   saver->signal(SIGTERM);
   EXPECT_TRUE(ExitsWith(*saver, 0, kEnd)) << saver->output();
 }

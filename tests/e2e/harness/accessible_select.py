@@ -20,6 +20,8 @@ try:
 except (ImportError, ValueError):
     sys.exit(77)
 
+from accessible_tree import window  # noqa: E402  (beside this script)
+
 
 def find(node, name, depth=0):
     if node is None or depth > 40:
@@ -33,19 +35,6 @@ def find(node, name, depth=0):
                 return found
     except Exception:  # objects may go away while we walk
         return None
-    return None
-
-
-def window(title):
-    desktop = Atspi.get_desktop(0)
-    for a in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(a)
-        if app is None:
-            continue
-        for w in range(app.get_child_count()):
-            win = app.get_child_at_index(w)
-            if win is not None and win.get_name() == title:
-                return win
     return None
 
 

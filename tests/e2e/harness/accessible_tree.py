@@ -60,21 +60,29 @@ def walk(node, depth=0):
         return
 
 
-def main():
-    if sys.argv[1:] == ["--probe"]:
-        return 0
-    title = sys.argv[1]
+def window(title):
+    """The top-level window of that title, of any program on the bus; None when there is none."""
     desktop = Atspi.get_desktop(0)
     for a in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(a)
         if app is None:
             continue
         for w in range(app.get_child_count()):
-            window = app.get_child_at_index(w)
-            if window is not None and window.get_name() == title:
-                walk(window)
-                return 0
-    return 1
+            win = app.get_child_at_index(w)
+            if win is not None and win.get_name() == title:
+                return win
+    return None
 
 
-sys.exit(main())
+def main():
+    if sys.argv[1:] == ["--probe"]:
+        return 0
+    found = window(sys.argv[1])
+    if found is None:
+        return 1
+    walk(found)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

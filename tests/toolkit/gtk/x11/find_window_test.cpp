@@ -81,11 +81,12 @@ TEST(FindOwnWindowTest, OwnHiddenWindowCounts) {
   EXPECT_FALSE(backend->find_top_level_window("ours, hidden"));
   auto window = backend->create_window(host, toolkit::WindowStyle::FixedDialog);
   window->set_title("ours, hidden");
-  gtk_test::PumpFor(*backend, std::chrono::milliseconds(20));
-  EXPECT_TRUE(backend->find_top_level_window("ours, hidden"));
+  EXPECT_TRUE(gtk_test::PumpUntil(
+      *backend, [&] { return static_cast<bool>(backend->find_top_level_window("ours, hidden")); }));
   window.reset();
-  gtk_test::PumpFor(*backend, std::chrono::milliseconds(20));
-  EXPECT_FALSE(backend->find_top_level_window("ours, hidden"));
+  EXPECT_TRUE(gtk_test::PumpUntil(*backend, [&] {
+    return !static_cast<bool>(backend->find_top_level_window("ours, hidden"));
+  }));
 }
 
 }  // namespace
