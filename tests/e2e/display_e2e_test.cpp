@@ -115,6 +115,35 @@ TEST_F(SaverTest, ASayingFadesInAtTheCentreHoldsAndFadesOut) {
   }
 }
 
+// Before the display's first paint the server shows the window's own
+// background: black, not what the screen (or, under XWayland, a reused buffer)
+// held. Another client paints the window white and clears it to its
+// background, which the saver, its clock held, does not repaint.
+TEST_F(SaverTest, TheWindowsOwnBackgroundIsBlack) {
+  HeldClock clock;
+  auto saver = start_saver(&clock);
+  ASSERT_TRUE(window_);
+  Display* x = t_.observer().display();
+  XGCValues white{};
+  white.foreground = WhitePixel(x, DefaultScreen(x));
+  GC gc = XCreateGC(x, window_, GCForeground, &white);
+  // Painted again until it stays: the saver's first paint may still be due.
+  const bool white_stays = WaitUntil(
+      [&] {
+        XFillRectangle(x, window_, gc, 0, 0, 1280, 720);
+        XSync(x, False);
+        const Light l = light();
+        return l.brightest == 255 && l.box.width == 1280 && l.box.height == 720;
+      },
+      kDeadline, milliseconds(50));
+  XFreeGC(x, gc);
+  ASSERT_TRUE(white_stays) << "the test's white does not reach the window";
+  XClearArea(x, window_, 0, 0, 0, 0, False);
+  XSync(x, False);
+  EXPECT_EQ(light().brightest, 0);
+  EXPECT_TRUE(saver->running()) << saver->output();
+}
+
 enum class Gesture { Key, ModifierKey, ClickSaying, ClickElsewhere, Move, Drag, TwoButtonDrag };
 
 struct InputCase {

@@ -399,6 +399,73 @@ TEST_F(XWaylandSaverTest, TheDisplayFightsNobodyForTheFocusAndAKeyEndsItEveryTim
   }
 }
 
+// A click on the saying and a drag with the left or the right button end it
+// every time too, through the compositor's X server.
+enum class XGesture { ClickOnTheSaying, LeftDrag, RightDrag };
+
+class XWaylandGestureTest : public XWaylandSaverTest,
+                            public ::testing::WithParamInterface<XGesture> {};
+
+// The light of a screenshot without the compositor's own pointer, which it
+// draws over a new X window until the pointer moves onto it.
+Light LightWithout(RgbImage shot, const Rect& pointer) {
+  for (int y = std::max(pointer.y, 0); y < std::min(pointer.y + pointer.height, shot.height); ++y)
+    for (int x = std::max(pointer.x, 0); x < std::min(pointer.x + pointer.width, shot.width); ++x)
+      shot.pixels[static_cast<std::size_t>(y) * shot.width + x] = Rgb{};
+  return LightOf(shot);
+}
+
+TEST_P(XWaylandGestureTest, EndsItEveryTime) {
+  XObserver observer(w_.session().x_display());
+  // A pointer of the compositor's own, there before the saver starts as a
+  // mouse is, resting where a drag begins.
+  VncInput input(w_.session(), first());
+  constexpr int kRestX = 40, kRestY = 40;
+  const Rect pointer{kRestX - 8, kRestY - 8, 40, 40};
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run + 1));
+    input.pointer(kRestX, kRestY, 0);
+    auto saver = w_.start({"/s"}, x_way());
+    ASSERT_TRUE(observer.wait_viewable("Sorazumi", kStart)) << saver->output();
+    // The first saying stands centred: until then the pictures stand at the
+    // corner where the drag begins, and a drag over a picture is the
+    // picture's.
+    Light light;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          light = LightWithout(w_.session().screenshot(first()), pointer);
+          return light.brightest > 16 && Centred(light, kFirst);
+        },
+        seconds(60), milliseconds(50)))
+        << light.box << "\n"
+        << saver->output();
+    // A hand moves the mouse before it presses: sway gives a window that
+    // maps under a resting pointer no pointer events until the pointer moves.
+    const int x =
+        GetParam() == XGesture::ClickOnTheSaying ? light.box.x + light.box.width / 2 : kRestX + 16;
+    const int y =
+        GetParam() == XGesture::ClickOnTheSaying ? light.box.y + light.box.height / 2 : kRestY + 16;
+    constexpr int kSteps = 4;
+    for (int i = 1; i <= kSteps; ++i)
+      input.pointer(kRestX + (x - kRestX) * i / kSteps, kRestY + (y - kRestY) * i / kSteps, 0);
+    if (GetParam() == XGesture::ClickOnTheSaying)
+      input.click(x, y);
+    else
+      input.drag(x, y, 300, 150, GetParam() == XGesture::LeftDrag ? 1 : 4);
+    EXPECT_TRUE(ExitsWith(*saver, 0, kEnd)) << saver->output();
+  }
+}
+
+std::string XGestureName(const ::testing::TestParamInfo<XGesture>& info) {
+  constexpr const char* kNames[] = {"click_on_the_saying", "left_drag", "right_drag"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, XWaylandGestureTest,
+                         ::testing::Values(XGesture::ClickOnTheSaying, XGesture::LeftDrag,
+                                           XGesture::RightDrag),
+                         XGestureName);
+
 // The guard holds between the two ways, whichever started first.
 TEST_F(XWaylandSaverTest, ASecondStartEndsAtOnceOnEitherSide) {
   for (bool x_first : {true, false}) {

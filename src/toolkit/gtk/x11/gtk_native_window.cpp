@@ -239,6 +239,7 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
     w->release_waits_ = 0;
     w->focus_after_hide_.reset();
     gtk_widget_show(w->window_);
+    if (!w->dialog()) w->black_until_painted();
     w->sync_covers();
   } else {
     w->release_waits_ = 0;
@@ -256,6 +257,21 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
     if (owner && gtk_widget_get_mapped(owner.get())) TakeFocus(owner.get());
   }
   return G_SOURCE_REMOVE;
+}
+
+void GtkNativeWindow::black_until_painted() {
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  if (!GDK_IS_X11_WINDOW(gdk_window)) return;
+  // Until our first paint the server shows the window's background, which
+  // GDK leaves empty: what was there before (the desktop, or under XWayland
+  // whatever the new buffer held: another window's last frame, grey). GDK
+  // maps with an empty one and puts its own back after every map; the map
+  // just made is cleared here.
+  const GdkRGBA black{0, 0, 0, 1};
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_set_background_rgba(gdk_window, &black);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  XClearArea(GDK_WINDOW_XDISPLAY(gdk_window), GDK_WINDOW_XID(gdk_window), 0, 0, 0, 0, False);
 }
 
 void GtkNativeWindow::set_topmost() {
