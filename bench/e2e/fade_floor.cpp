@@ -4,7 +4,8 @@
 // that and prints, for each, the server's and the client's CPU a tick.
 //   fade_floor XVFB_PID [SCREEN_W SCREEN_H [FONT_PX]]   (on $DISPLAY)
 // Ticks are paced a few milliseconds apart, so that every tick pays the
-// server's wake-up as the saver's do.
+// server's wake-up as the saver's do; the cheapest way also at the saver's
+// own 150 ms.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
@@ -276,6 +277,8 @@ int main(int argc, char** argv) {
     std::string name;
     std::function<void()> tick;
     std::function<void()> prepare;
+    int pace_ms = 15;
+    int ticks = 120;
   };
   std::vector<Way> ways;
   ways.push_back({"nothing but one 1x1 fill (the wake-up)",
@@ -323,10 +326,17 @@ int main(int argc, char** argv) {
                       XRenderSetPictureClipRectangles(d, clip_window_picture, at_x, at_y,
                                                       rects->data(), n);
                     }});
+    // The same at the saver's own pace: between ticks 150 ms apart the
+    // processors sleep and the caches go cold, and every tick pays for it.
+    Way paced = ways.back();
+    paced.name += ", 150 ms apart";
+    paced.pace_ms = 150;
+    paced.ticks = 60;
+    ways.push_back(paced);
   }
 
-  const int ticks = 120;
   for (const Way& way : ways) {
+    const int ticks = way.ticks;
     if (way.prepare) way.prepare();
     XSync(d, False);
     for (int i = 0; i < 10; ++i) way.tick(), XSync(d, False);  // warm
@@ -334,7 +344,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < ticks; ++i) {
       way.tick();
       XFlush(d);
-      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+      std::this_thread::sleep_for(std::chrono::milliseconds(way.pace_ms));
     }
     XSync(d, False);
     const long long s1 = ProcessCpuNs(server), c1 = SelfCpuNs();

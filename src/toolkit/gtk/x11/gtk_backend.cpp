@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "toolkit/gtk/accessibility_bridge.h"
 #include "toolkit/gtk/display_way.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/theme_colors.h"
@@ -33,9 +34,11 @@ constexpr double kDefaultDpi = 96.0;
 
 class GtkBackend : public Backend {
  public:
-  GtkBackend(gtk::DisplayWay way, bool hears_signals, gtk::WaylandWay wayland)
+  GtkBackend(gtk::DisplayWay way, bool hears_signals, gtk::WaylandWay wayland,
+             std::unique_ptr<gtk::DeferredAccessibilityBridge> bridge)
       : way_(way),
         wayland_(std::move(wayland)),
+        bridge_(std::move(bridge)),
         loop_(std::make_shared<gtk::LoopState>()),
         monitors_(std::make_shared<gtk::MonitorWatch>()),
         monitors_changed_(monitors_->subscribe([this] { metrics_.reset(); })) {
@@ -123,6 +126,7 @@ class GtkBackend : public Backend {
   void message_box(const std::string& text, const std::string& title) override {
     // Its loop, like a modal window's, is no part of a pump that calls it.
     gtk::TimerQueue::LoopScope scope(timers_);
+    bridge_->start();  // a message is for reading
     gtk::RunMessageDialog(text, title, *loop_);
   }
 
@@ -164,6 +168,7 @@ class GtkBackend : public Backend {
 
   gtk::DisplayWay way_;
   gtk::WaylandWay wayland_;
+  std::unique_ptr<gtk::DeferredAccessibilityBridge> bridge_;
   std::vector<guint> signal_sources_;
   std::function<void()> end_;
   std::unique_ptr<InstanceLock> lock_;
@@ -192,6 +197,8 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, GtkPurpose purp
   facts.wayland_display = !env("WAYLAND_DISPLAY").empty();
   facts.x_display = !env("DISPLAY").empty();
   const bool hears_signals = purpose != GtkPurpose::kX11;
+  // The saver's display needs no screen reader; its messages do.
+  auto bridge = std::make_unique<gtk::DeferredAccessibilityBridge>(purpose == GtkPurpose::kSaver);
   // Without the Wayland way, X11 alone.
   if (!wayland) purpose = GtkPurpose::kX11;
   const gtk::GtkUse use = purpose == GtkPurpose::kSaver    ? gtk::GtkUse::kSaver
@@ -211,7 +218,8 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, GtkPurpose purp
     if (!gtk_init_check(&argc, &argv))
       throw GtkBackendError("cannot open the Wayland display (is WAYLAND_DISPLAY right?)");
   }
-  return std::make_unique<GtkBackend>(way, hears_signals, std::move(wayland));
+  bridge->gtk_started();
+  return std::make_unique<GtkBackend>(way, hears_signals, std::move(wayland), std::move(bridge));
 }
 
 }  // namespace toolkit

@@ -1,0 +1,32 @@
+#include "toolkit/gtk/accessibility_bridge.h"
+
+#include <atk-bridge.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace toolkit::gtk {
+
+namespace {
+constexpr char kOff[] = "NO_AT_BRIDGE";
+}
+
+DeferredAccessibilityBridge::DeferredAccessibilityBridge(bool defer) {
+  if (!defer || std::getenv(kOff) != nullptr) return;
+  // GTK brings the bridge up in gtk_init unless this is set.
+  deferred_ = setenv(kOff, "1", 1) == 0;
+}
+
+void DeferredAccessibilityBridge::gtk_started() {
+  // The bridge reads it too, when it comes up.
+  if (deferred_) unsetenv(kOff);
+}
+
+void DeferredAccessibilityBridge::start() {
+  if (!deferred_) return;
+  deferred_ = false;
+  if (atk_bridge_adaptor_init(nullptr, nullptr) != 0)
+    std::fprintf(stderr, "sorazumi: screen readers cannot see the program's windows\n");
+}
+
+}  // namespace toolkit::gtk
