@@ -190,7 +190,7 @@ TEST_P(OutputRemovedTest, TheSayingStandsOnTheFirstOutputLeftAndNothingEnds) {
   w_.session().remove_output(gone);
   ASSERT_TRUE(lit(left)) << saver->output();
   const Light light = LightOf(w_.session().screenshot(left));
-  EXPECT_NEAR(light.box.x + light.box.width / 2.0, 640, 1280 * 0.05) << light.box;
+  EXPECT_TRUE(Centred(light, {0, 0, 1280, 720}));
   EXPECT_TRUE(saver->running()) << saver->output();
   saver->signal(SIGTERM);
   EXPECT_TRUE(ExitsWith(*saver, 0, kEnd)) << saver->output();

@@ -17,14 +17,10 @@ DeferredAccessibilityBridge::DeferredAccessibilityBridge(bool defer) {
   deferred_ = setenv(kOff, "1", 1) == 0;
 }
 
-void DeferredAccessibilityBridge::gtk_started() {
-  // The bridge reads it too, when it comes up.
-  if (deferred_) unsetenv(kOff);
-}
-
 void DeferredAccessibilityBridge::start() {
   if (!deferred_) return;
   deferred_ = false;
+  unsetenv(kOff);  // the bridge reads it too
   if (atk_bridge_adaptor_init(nullptr, nullptr) != 0)
     std::fprintf(stderr, "sorazumi: screen readers cannot see the program's windows\n");
 }

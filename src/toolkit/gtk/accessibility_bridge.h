@@ -15,8 +15,6 @@ class DeferredAccessibilityBridge {
   DeferredAccessibilityBridge(const DeferredAccessibilityBridge&) = delete;
   DeferredAccessibilityBridge& operator=(const DeferredAccessibilityBridge&) = delete;
 
-  // After gtk_init: the environment as the user gave it.
-  void gtk_started();
   // Brings the bridge up, if it was deferred, before a window a reader must
   // read is made.
   void start();

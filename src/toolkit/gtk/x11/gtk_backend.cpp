@@ -218,7 +218,6 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, GtkPurpose purp
     if (!gtk_init_check(&argc, &argv))
       throw GtkBackendError("cannot open the Wayland display (is WAYLAND_DISPLAY right?)");
   }
-  bridge->gtk_started();
   return std::make_unique<GtkBackend>(way, hears_signals, std::move(wayland), std::move(bridge));
 }
 

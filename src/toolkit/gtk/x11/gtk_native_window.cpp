@@ -239,7 +239,7 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
     w->release_waits_ = 0;
     w->focus_after_hide_.reset();
     gtk_widget_show(w->window_);
-    if (!w->dialog()) w->black_until_painted();
+    if (!w->dialog()) w->clear_to_background();
     w->sync_covers();
   } else {
     w->release_waits_ = 0;
@@ -259,18 +259,11 @@ gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
-void GtkNativeWindow::black_until_painted() {
+void GtkNativeWindow::clear_to_background() {
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   if (!GDK_IS_X11_WINDOW(gdk_window)) return;
-  // Until our first paint the server shows the window's background, which
-  // GDK leaves empty: what was there before (the desktop, or under XWayland
-  // whatever the new buffer held: another window's last frame, grey). GDK
-  // maps with an empty one and puts its own back after every map; the map
-  // just made is cleared here.
-  const GdkRGBA black{0, 0, 0, 1};
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gdk_window_set_background_rgba(gdk_window, &black);
-  G_GNUC_END_IGNORE_DEPRECATIONS
+  // GDK maps a window with no background and puts its own back after: the
+  // map just made is filled here, before our first paint.
   XClearArea(GDK_WINDOW_XDISPLAY(gdk_window), GDK_WINDOW_XID(gdk_window), 0, 0, 0, 0, False);
 }
 
@@ -644,6 +637,14 @@ void GtkNativeWindow::OnRealize(GtkWidget*, gpointer self) {
     gdk_window_set_decorations(
         gdk_window,
         static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+  } else {
+    // Until our first paint the server shows the window's background, which
+    // GDK leaves empty: what was there before (the desktop, or under XWayland
+    // whatever the new buffer held: another window's last frame, grey).
+    const GdkRGBA black{0, 0, 0, 1};
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_set_background_rgba(gtk_widget_get_window(w->window_), &black);
+    G_GNUC_END_IGNORE_DEPRECATIONS
   }
   // Only an X window can be destroyed by another program.
   if (GDK_IS_X11_WINDOW(gtk_widget_get_window(w->window_)))

@@ -81,8 +81,9 @@ class GtkNativeWindow : public NativeWindow {
   static gboolean Refocus(gpointer self);
   static gboolean RetryGrab(gpointer self);
   void grab_keyboard();
-  // The display shows black from its map until its first paint.
-  void black_until_painted();
+  // Fills the window with its background (the display's is black) after a
+  // map, until our first paint.
+  void clear_to_background();
   static void OnRealize(GtkWidget*, gpointer self);
   // A window whose X window is gone gets a new one, as it was.
   void make_x_window_anew();
