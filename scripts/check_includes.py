@@ -27,9 +27,10 @@ LAYERS = {
     "toolkit/headless": ["toolkit/controls"] + TOOLKIT_BASE,
     "toolkit/gtk": ["toolkit/graphics", "toolkit/text", "toolkit"],
     "toolkit/gtk/widgets": GTK_BASE,
-    "toolkit/gtk/x11": ["toolkit/gtk/widgets"] + GTK_BASE,
+    "toolkit/gtk/core": ["toolkit/gtk/widgets"] + GTK_BASE,
+    "toolkit/gtk/x11": ["toolkit/gtk/core", "toolkit/gtk/widgets"] + GTK_BASE,
     "toolkit/gtk/wayland": ["toolkit/gtk/widgets"] + GTK_BASE,
-    "toolkit/gtk/host": ["toolkit/gtk/x11", "toolkit/gtk/widgets"] + GTK_BASE,
+    "toolkit/gtk/host": ["toolkit/gtk/x11", "toolkit/gtk/core", "toolkit/gtk/widgets"] + GTK_BASE,
     # The program itself: one layer over the toolkit. Only the start picks a
     # backend; nothing else of it sees one.
     "display": APP + TOOLKIT_PUBLIC,

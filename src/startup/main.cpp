@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
   const std::string arguments = sorazumi::ArgumentText(argc, argv);
   // The saver goes natively onto a Wayland compositor's overlay where it can;
   // anything else opens the settings dialog, or nothing at all.
-  const toolkit::GtkPurpose purpose = sorazumi::SwitchLetter(arguments) == "S"
-                                          ? toolkit::GtkPurpose::kSaver
-                                          : toolkit::GtkPurpose::kDialog;
+  const toolkit::gtk::GtkPurpose purpose = sorazumi::SwitchLetter(arguments) == "S"
+                                               ? toolkit::gtk::GtkPurpose::kSaver
+                                               : toolkit::gtk::GtkPurpose::kDialog;
   std::unique_ptr<toolkit::Backend> backend;
   try {
     backend = toolkit::MakeGtkBackend(argc, argv, purpose, toolkit::gtk::wayland::NativeWay());

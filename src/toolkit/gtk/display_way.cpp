@@ -18,13 +18,13 @@ std::string FirstAllowed(const std::string& gdk_backend) {
 
 }  // namespace
 
-DisplayWay ChooseDisplayWay(GtkUse use, const SessionFacts& facts,
+DisplayWay ChooseDisplayWay(GtkPurpose purpose, const SessionFacts& facts,
                             const std::function<bool()>& offers_layer_shell) {
-  if (use == GtkUse::kX11) return DisplayWay::kX11;
+  if (purpose == GtkPurpose::kX11) return DisplayWay::kX11;
   const std::string first = FirstAllowed(facts.gdk_backend);
   const bool wayland = facts.wayland_display && (first == "wayland" || first == "*");
   if (!wayland) return DisplayWay::kX11;
-  if (use == GtkUse::kDialog)
+  if (purpose == GtkPurpose::kDialog)
     return facts.x_display && first != "wayland" ? DisplayWay::kX11 : DisplayWay::kWaylandWindows;
   if (offers_layer_shell()) return DisplayWay::kWaylandOverlay;
   return facts.x_display && first != "wayland" ? DisplayWay::kX11 : DisplayWay::kWaylandFullScreen;

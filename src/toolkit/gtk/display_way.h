@@ -12,11 +12,11 @@ enum class DisplayWay {
   kWaylandWindows,     // natively, for windows other than the saver
 };
 
-// What GTK is started for.
-enum class GtkUse {
-  kSaver,   // the full-screen saver
-  kDialog,  // the settings dialog and the like
+// What GTK is started for, which decides how it reaches the screen.
+enum class GtkPurpose {
   kX11,     // X11 alone (a screen-saver host's window)
+  kSaver,   // the full-screen saver: natively on a Wayland compositor with an overlay layer
+  kDialog,  // the settings dialog and the like: through X where the session has an X server
 };
 
 // What the environment says of the session.
@@ -26,13 +26,13 @@ struct SessionFacts {
   bool x_display = false;        // DISPLAY set
 };
 
-// The way for `use`: natively on Wayland where the session is Wayland and
+// The way for `purpose`: natively on Wayland where the session is Wayland and
 // the user did not ask GDK for X11 first; for the saver only where the
 // compositor has an overlay layer (`offers_layer_shell`, asked only then),
 // else through X where there is an X server. The settings dialog goes
 // through X where there is one: its placement and its window manager's
 // hints are X's.
-DisplayWay ChooseDisplayWay(GtkUse use, const SessionFacts& facts,
+DisplayWay ChooseDisplayWay(GtkPurpose purpose, const SessionFacts& facts,
                             const std::function<bool()>& offers_layer_shell);
 
 }  // namespace toolkit::gtk

@@ -6,12 +6,12 @@ namespace {
 
 using toolkit::gtk::ChooseDisplayWay;
 using toolkit::gtk::DisplayWay;
-using toolkit::gtk::GtkUse;
+using toolkit::gtk::GtkPurpose;
 using toolkit::gtk::SessionFacts;
 
 struct WayCase {
   const char* name;
-  GtkUse use;
+  GtkPurpose purpose;
   SessionFacts facts;
   bool layer_shell;
   DisplayWay way;
@@ -22,13 +22,13 @@ class DisplayWayTest : public ::testing::TestWithParam<WayCase> {};
 TEST_P(DisplayWayTest, FollowsTheSessionAndTheUsersChoice) {
   const WayCase& c = GetParam();
   int probes = 0;
-  const DisplayWay way = ChooseDisplayWay(c.use, c.facts, [&] {
+  const DisplayWay way = ChooseDisplayWay(c.purpose, c.facts, [&] {
     ++probes;
     return c.layer_shell;
   });
   EXPECT_EQ(way, c.way);
   // The compositor is asked only where the saver might go onto it.
-  EXPECT_LE(probes, c.use == GtkUse::kSaver ? 1 : 0);
+  EXPECT_LE(probes, c.purpose == GtkPurpose::kSaver ? 1 : 0);
 }
 
 constexpr bool kLayerShell = true;
@@ -37,64 +37,66 @@ constexpr bool kNone = false;
 INSTANTIATE_TEST_SUITE_P(
     Sessions, DisplayWayTest,
     ::testing::Values(
-        WayCase{"x11_session", GtkUse::kSaver, {"", false, true}, kLayerShell, DisplayWay::kX11},
+        WayCase{
+            "x11_session", GtkPurpose::kSaver, {"", false, true}, kLayerShell, DisplayWay::kX11},
         WayCase{"wlroots_saver",
-                GtkUse::kSaver,
+                GtkPurpose::kSaver,
                 {"", true, true},
                 kLayerShell,
                 DisplayWay::kWaylandOverlay},
         WayCase{"wlroots_without_xwayland",
-                GtkUse::kSaver,
+                GtkPurpose::kSaver,
                 {"", true, false},
                 kLayerShell,
                 DisplayWay::kWaylandOverlay},
         WayCase{"gnome_saver_through_xwayland",
-                GtkUse::kSaver,
+                GtkPurpose::kSaver,
                 {"", true, true},
                 kNone,
                 DisplayWay::kX11},
         WayCase{"no_layer_shell_no_x",
-                GtkUse::kSaver,
+                GtkPurpose::kSaver,
                 {"", true, false},
                 kNone,
                 DisplayWay::kWaylandFullScreen},
-        WayCase{"user_keeps_x", GtkUse::kSaver, {"x11", true, true}, kLayerShell, DisplayWay::kX11},
+        WayCase{
+            "user_keeps_x", GtkPurpose::kSaver, {"x11", true, true}, kLayerShell, DisplayWay::kX11},
         WayCase{"x_first_of_two",
-                GtkUse::kSaver,
+                GtkPurpose::kSaver,
                 {"x11,wayland", true, true},
                 kLayerShell,
                 DisplayWay::kX11},
         WayCase{"wayland_first_of_two",
-                GtkUse::kSaver,
+                GtkPurpose::kSaver,
                 {"wayland,x11", true, true},
                 kNone,
                 DisplayWay::kWaylandFullScreen},
         WayCase{"any_backend",
-                GtkUse::kSaver,
+                GtkPurpose::kSaver,
                 {"*", true, true},
                 kLayerShell,
                 DisplayWay::kWaylandOverlay},
         WayCase{"wayland_asked_without_a_compositor",
-                GtkUse::kSaver,
+                GtkPurpose::kSaver,
                 {"wayland", false, true},
                 kLayerShell,
                 DisplayWay::kX11},
         WayCase{"dialog_through_xwayland",
-                GtkUse::kDialog,
+                GtkPurpose::kDialog,
                 {"", true, true},
                 kLayerShell,
                 DisplayWay::kX11},
         WayCase{"dialog_without_x",
-                GtkUse::kDialog,
+                GtkPurpose::kDialog,
                 {"", true, false},
                 kLayerShell,
                 DisplayWay::kWaylandWindows},
         WayCase{"dialog_wayland_asked",
-                GtkUse::kDialog,
+                GtkPurpose::kDialog,
                 {"wayland", true, true},
                 kNone,
                 DisplayWay::kWaylandWindows},
-        WayCase{"host_window", GtkUse::kX11, {"", true, true}, kLayerShell, DisplayWay::kX11}),
+        WayCase{"host_window", GtkPurpose::kX11, {"", true, true}, kLayerShell, DisplayWay::kX11}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <csignal>
 #include <cstdio>
 
+#include "toolkit/gtk/core/gtk_native_window.h"
 #include "toolkit/gtk/host/foreign_window.h"
 #include "toolkit/gtk/host/host_native_window.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/x11/gtk_backend.h"
-#include "toolkit/gtk/x11/gtk_native_window.h"
 
 namespace toolkit {
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "toolkit/backend.h"
+#include "toolkit/gtk/display_way.h"
 #include "toolkit/gtk/wayland_way.h"
 
 namespace toolkit {
@@ -13,13 +14,6 @@ class GtkBackendError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What GTK is started for, which decides how it reaches the screen.
-enum class GtkPurpose {
-  kX11,     // X11 alone (a screen-saver host's window)
-  kSaver,   // the full-screen saver: natively on a Wayland compositor with an overlay layer
-  kDialog,  // the settings dialog: through X where the session has an X server
-};
-
 // GTK 3. For kX11, or where the session has no Wayland (or GDK_BACKEND asks
 // for X11 first), on X11 only; otherwise as kSaver and kDialog say. GTK takes
 // its own options out of argv. Throws GtkBackendError when no display can be
@@ -27,7 +21,7 @@ enum class GtkPurpose {
 // SIGINT and SIGHUP, and marks the desktop session with a lock file.
 // `wayland` is the native way, where the program has one.
 std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv,
-                                        GtkPurpose purpose = GtkPurpose::kX11,
+                                        gtk::GtkPurpose purpose = gtk::GtkPurpose::kX11,
                                         gtk::WaylandWay wayland = {});
 
 }  // namespace toolkit

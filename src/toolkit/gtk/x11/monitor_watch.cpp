@@ -12,20 +12,6 @@
 
 namespace toolkit::gtk {
 
-MonitorWatch::Subscription& MonitorWatch::Subscription::operator=(Subscription&& other) noexcept {
-  if (this != &other) {
-    reset();
-    watch_ = std::exchange(other.watch_, nullptr);
-    id_ = other.id_;
-  }
-  return *this;
-}
-
-void MonitorWatch::Subscription::reset() {
-  if (watch_) watch_->listeners_.erase(id_);
-  watch_ = nullptr;
-}
-
 namespace {
 
 // Natively on Wayland: the first monitor GDK lists, in real pixels. The
@@ -47,7 +33,7 @@ MonitorWatch::MonitorWatch() : display_(gdk_display_get_default()) {
   if (!GDK_IS_X11_DISPLAY(display_)) {
     for (const char* signal : {"monitor-added", "monitor-removed"})
       g_signal_connect_swapped(display_, signal, G_CALLBACK(&MonitorWatch::Changed), this);
-    read();
+    set_layout(read());
     return;
   }
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display_);
@@ -63,7 +49,7 @@ MonitorWatch::MonitorWatch() : display_(gdk_display_get_default()) {
     if (XGetWindowAttributes(xdisplay, root_, &attributes))
       XSelectInput(xdisplay, root_, attributes.your_event_mask | StructureNotifyMask);
   }
-  read();
+  set_layout(read());
   gdk_window_add_filter(nullptr, &MonitorWatch::Filter, this);
 }
 
@@ -75,21 +61,12 @@ MonitorWatch::~MonitorWatch() {
   if (reread_idle_ != 0) g_source_remove(reread_idle_);
 }
 
-MonitorWatch::Subscription MonitorWatch::subscribe(std::function<void()> changed) {
-  const int id = ++next_id_;
-  listeners_.emplace(id, std::move(changed));
-  return Subscription(this, id);
-}
-
-void MonitorWatch::read() {
-  if (!GDK_IS_X11_DISPLAY(display_)) {
-    layout_ = GdkLayout(display_);
-    return;
-  }
+MonitorLayout MonitorWatch::read() const {
+  if (!GDK_IS_X11_DISPLAY(display_)) return GdkLayout(display_);
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display_);
   XErrorTrap trap(display_);
   const PixelRect root = RootSize(xdisplay, root_);
-  layout_ = ChooseLayout(ReadMonitors(xdisplay, root_), root.width, root.height);
+  return ChooseLayout(ReadMonitors(xdisplay, root_), root.width, root.height);
 }
 
 void MonitorWatch::Changed(MonitorWatch* self) {
@@ -113,18 +90,7 @@ GdkFilterReturn MonitorWatch::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self
 gboolean MonitorWatch::Reread(gpointer self) {
   auto* w = static_cast<MonitorWatch*>(self);
   w->reread_idle_ = 0;
-  const MonitorLayout before = w->layout_;
-  w->read();
-  if (w->layout_ == before) return G_SOURCE_REMOVE;
-  // A listener may subscribe or unsubscribe others.
-  std::vector<int> ids;
-  for (const auto& [id, f] : w->listeners_) ids.push_back(id);
-  for (int id : ids) {
-    const auto it = w->listeners_.find(id);
-    if (it == w->listeners_.end()) continue;
-    const std::function<void()> f = it->second;
-    f();
-  }
+  w->set_layout(w->read());
   return G_SOURCE_REMOVE;
 }
 

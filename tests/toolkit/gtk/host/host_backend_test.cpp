@@ -12,8 +12,8 @@
 
 #include "e2e/harness/x_connection.h"
 #include "e2e/host_window.h"
+#include "toolkit/gtk/core/gtk_native_window.h"
 #include "toolkit/gtk/gtk_test_support.h"
-#include "toolkit/gtk/x11/gtk_native_window.h"
 
 namespace {
 

@@ -1,8 +1,4 @@
-#include "toolkit/gtk/x11/gtk_native_window.h"
-
-#include <cairo-xlib.h>
-
-#include <gdk/gdkx.h>
+#include "toolkit/gtk/core/gtk_native_window.h"
 
 #include <cmath>
 #include <utility>
@@ -12,7 +8,6 @@
 
 #include "toolkit/gtk/cursor_pixels.h"
 #include "toolkit/gtk/input_codes.h"
-#include "toolkit/gtk/paint_rects.h"
 #include "toolkit/gtk/widgets/check_box_control.h"
 #include "toolkit/gtk/widgets/combo_box_control.h"
 #include "toolkit/gtk/widgets/command_button_control.h"
@@ -23,10 +18,6 @@
 #include "toolkit/gtk/widgets/option_button_control.h"
 #include "toolkit/gtk/widgets/scroll_bar_control.h"
 #include "toolkit/gtk/widgets/text_box_control.h"
-#include "toolkit/gtk/x11/stay_on_top.h"
-#include "toolkit/gtk/x11/window_focus.h"
-#include "toolkit/gtk/x11/x_canvas.h"
-#include "toolkit/gtk/x11/x_error_trap.h"
 
 namespace toolkit::gtk {
 
@@ -57,26 +48,12 @@ int DialogKey(guint keyval) {
   }
 }
 
-// How long a hidden window waits for a window manager to let go of it
-// before it is shown again under its own stacking: at most a second.
-constexpr guint kReleaseWaitMs = 20;
-constexpr int kReleaseWaits = 50;
-
-// How long a display that cannot have the focus tries to grab a keyboard
-// that another program holds: ten seconds.
-constexpr guint kGrabRetryMs = 250;
-constexpr int kGrabRetries = 40;
-
 }  // namespace
 
 GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
                                  std::shared_ptr<const LoopState> loop,
-                                 std::shared_ptr<MonitorWatch> monitors)
-    : host_(host),
-      style_(style),
-      loop_(std::move(loop)),
-      monitors_(std::move(monitors)),
-      pending_(cairo_region_create()) {
+                                 std::shared_ptr<Monitors> monitors)
+    : host_(host), style_(style), loop_(std::move(loop)), monitors_(std::move(monitors)) {
   monitors_changed_ = monitors_->subscribe([this] { monitors_changed(); });
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   area_ = gtk_drawing_area_new();
@@ -120,32 +97,14 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
   g_signal_connect(pointer_widget(), "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
-  g_signal_connect(window_, "destroy-event", G_CALLBACK(OnDestroyEvent), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(OnMapEvent), this);
   g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
   gtk_widget_realize(window_);
-  // The program's hidden leader window carries its name: destroyed, it
-  // closes the program's windows.
-  GdkDisplay* display = gtk_widget_get_display(window_);
-  if (GdkWindow* leader =
-          GDK_IS_X11_DISPLAY(display) ? gdk_display_get_default_group(display) : nullptr)
-    gdk_window_add_filter(leader, &OnLeaderEvent, this);
 }
 
 GtkNativeWindow::~GtkNativeWindow() {
-  covers_.clear();
   monitors_changed_.reset();
   if (visibility_idle_ != 0) g_source_remove(visibility_idle_);
-  if (refocus_idle_ != 0) g_source_remove(refocus_idle_);
-  if (grab_retry_ != 0) g_source_remove(grab_retry_);
-  if (paint_idle_ != 0) g_source_remove(paint_idle_);
-  forget_x_window();  // its pixmaps and GCs go before the window
-  destroy_watch_.reset();
-  GdkDisplay* display = gtk_widget_get_display(window_);
-  if (GdkWindow* leader =
-          GDK_IS_X11_DISPLAY(display) ? gdk_display_get_default_group(display) : nullptr)
-    gdk_window_remove_filter(leader, &OnLeaderEvent, this);
-  cairo_region_destroy(pending_);
   g_signal_handlers_disconnect_by_data(area_, this);
   if (layout_) g_signal_handlers_disconnect_by_data(layout_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -162,34 +121,7 @@ PixelRect GtkNativeWindow::placed() const {
   return PlaceOnScreen(geometry_.value_or(PixelRect{}), full_screen_, monitors_->layout());
 }
 
-void GtkNativeWindow::monitors_changed() {
-  apply_geometry();
-  sync_covers();
-}
-
-void GtkNativeWindow::sync_covers() {
-  const bool wanted = style_ == WindowStyle::Borderless && topmost_ && wants_visible_ && live();
-  const std::vector<PixelRect>& rects =
-      wanted ? monitors_->layout().covers : std::vector<PixelRect>{};
-  if (covers_.size() != rects.size()) {
-    covers_.clear();
-    for (const PixelRect& r : rects) {
-      CoverInput input{[this](int key, int shift) {
-                         user_input();
-                         if (live()) host_.window_key_down(key, shift);
-                       },
-                       [this](int buttons, int shift, double root_x, double root_y) {
-                         user_input();
-                         const PixelRect at = placed();
-                         if (live())
-                           host_.window_mouse_move(buttons, shift, root_x - at.x, root_y - at.y);
-                       }};
-      covers_.push_back(std::make_unique<CoverWindow>(r, cursor_.get(), std::move(input), loop_));
-    }
-    return;
-  }
-  for (std::size_t i = 0; i < rects.size(); ++i) covers_[i]->move(rects[i]);
-}
+void GtkNativeWindow::monitors_changed() { apply_geometry(); }
 
 void GtkNativeWindow::apply_geometry() {
   if (!geometry_) return;
@@ -212,74 +144,30 @@ void GtkNativeWindow::set_title(const std::string& title) {
 // still releasing the window, which then stays unmapped.
 void GtkNativeWindow::set_visible(bool visible) {
   wants_visible_ = visible;
+  schedule_visibility();
+}
+
+void GtkNativeWindow::schedule_visibility() {
   if (visibility_idle_ == 0)
     visibility_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, &ApplyVisibility, this, nullptr);
+}
+
+void GtkNativeWindow::retry_visibility_after(guint ms) {
+  visibility_idle_ = g_timeout_add(ms, &ApplyVisibility, this);
 }
 
 gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   w->visibility_idle_ = 0;
-  if (w->x_window_gone_) {
-    // Nothing of it is on the screen: shown, it comes back on a new X window.
-    if (!w->wants_visible_) {
-      w->sync_covers();
-      return G_SOURCE_REMOVE;
-    }
-    w->make_x_window_anew();
-  }
-  if (w->wants_visible_) {
-    // Only while unmapped: a window manager would go on managing it. One that
-    // still holds it after a hide gets a little time to let go.
-    if (w->topmost_ && w->style_ == WindowStyle::Borderless && !gtk_widget_get_mapped(w->window_) &&
-        !StackOnItsOwn(w->window_) && w->release_waits_ < kReleaseWaits) {
-      ++w->release_waits_;
-      w->visibility_idle_ = g_timeout_add(kReleaseWaitMs, &ApplyVisibility, w);
-      return G_SOURCE_REMOVE;
-    }
-    w->release_waits_ = 0;
-    w->focus_after_hide_.reset();
-    gtk_widget_show(w->window_);
-    if (!w->dialog()) w->clear_to_background();
-    w->sync_covers();
-  } else {
-    w->release_waits_ = 0;
-    w->sync_covers();
-    // Unmapping ends a grab; GDK is told so.
-    if (w->grab_retry_ != 0) {
-      g_source_remove(w->grab_retry_);
-      w->grab_retry_ = 0;
-    }
-    if (std::exchange(w->keyboard_grabbed_, false))
-      gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(w->window_)));
-    gtk_widget_hide(w->window_);
-    const GObjectPtr<GtkWidget> owner = w->focus_after_hide_.lock();
-    w->focus_after_hide_.reset();
-    if (owner && gtk_widget_get_mapped(owner.get())) TakeFocus(owner.get());
-  }
+  w->apply_visibility();
   return G_SOURCE_REMOVE;
 }
 
-void GtkNativeWindow::clear_to_background() {
-  GdkWindow* gdk_window = gtk_widget_get_window(window_);
-  if (!GDK_IS_X11_WINDOW(gdk_window)) return;
-  // GDK maps a window with no background and puts its own back after: the
-  // map just made is filled here, before our first paint.
-  XClearArea(GDK_WINDOW_XDISPLAY(gdk_window), GDK_WINDOW_XID(gdk_window), 0, 0, 0, 0, False);
-}
-
-void GtkNativeWindow::set_topmost() {
-  topmost_ = true;
-  // Shown already, a window managed so far stays in the window manager's
-  // layer of windows kept above until it is hidden and shown again.
-  if (style_ == WindowStyle::Borderless) StackOnItsOwn(window_);
-  StayOnTop(window_);
-  if (!std::exchange(refocus_connected_, true))
-    g_signal_connect(window_, "focus-out-event", G_CALLBACK(OnFocusOut), this);
-  sync_covers();
-}
-
-void GtkNativeWindow::apply_topmost() {
-  if (topmost_ && gtk_widget_get_realized(window_)) RaiseToTop(window_);
+void GtkNativeWindow::apply_visibility() {
+  if (wants_visible_)
+    gtk_widget_show(window_);
+  else
+    gtk_widget_hide(window_);
 }
 
 void GtkNativeWindow::set_cursor(const CursorImage* cursor) {
@@ -293,15 +181,7 @@ void GtkNativeWindow::apply_cursor() {
   gdk_window_set_cursor(gtk_widget_get_window(window_), cursor_.get());
   if (gtk_widget_get_realized(area_))
     gdk_window_set_cursor(gtk_widget_get_window(area_), cursor_.get());
-  for (const auto& cover : covers_) cover->set_cursor(cursor_.get());
 }
-
-void GtkNativeWindow::grab_focus() {
-  wants_focus_ = true;
-  if (mapped()) apply_focus();
-}
-
-void GtkNativeWindow::apply_focus() { TakeFocus(window_); }
 
 void GtkNativeWindow::set_owner(NativeWindow* owner) {
   GtkWindow* self = GTK_WINDOW(window_);
@@ -309,19 +189,13 @@ void GtkNativeWindow::set_owner(NativeWindow* owner) {
     GtkWindow* was = gtk_window_get_transient_for(self);
     gtk_window_set_modal(self, FALSE);
     gtk_window_set_transient_for(self, nullptr);
-    // Without a window manager the focus would fall to the root window.
-    if (was && !wants_visible_) {
-      if (visibility_idle_ != 0)
-        focus_after_hide_.reset(GTK_WIDGET(was));
-      else if (gtk_widget_get_mapped(GTK_WIDGET(was)))
-        TakeFocus(GTK_WIDGET(was));
-    }
+    if (was && !wants_visible_) owner_let_go(GTK_WIDGET(was));
     return;
   }
   auto* gtk_owner = dynamic_cast<GtkNativeWindow*>(owner);
   if (!gtk_owner || gtk_owner == this)
     throw WindowError("a window's owner must be another window of the GTK backend");
-  focus_after_hide_.reset();
+  owner_taken();
   gtk_window_set_transient_for(self, GTK_WINDOW(gtk_owner->window_));
   gtk_window_set_modal(self, TRUE);
 }
@@ -332,76 +206,11 @@ void GtkNativeWindow::set_modal(bool modal) {
 
 void GtkNativeWindow::invalidate(const PixelRect& rect) {
   if (rect.empty()) return;
-  if (dialog()) {
-    // Through GTK: painting straight onto the X window would cover the
-    // widgets that share it.
-    gtk_widget_queue_draw_area(area_, rect.x, rect.y, rect.width, rect.height);
-    return;
-  }
-  const cairo_rectangle_int_t r{rect.x, rect.y, rect.width, rect.height};
-  cairo_region_union_rectangle(pending_, &r);
-  if (paint_idle_ == 0)
-    paint_idle_ =
-        g_idle_add_full(G_PRIORITY_HIGH_IDLE, &GtkNativeWindow::PaintPending, this, nullptr);
-}
-
-gboolean GtkNativeWindow::PaintPending(gpointer self) {
-  auto* w = static_cast<GtkNativeWindow*>(self);
-  w->paint_idle_ = 0;
-  w->paint_pending();
-  return G_SOURCE_REMOVE;
-}
-
-void GtkNativeWindow::paint_pending() {
-  if (paint_idle_ != 0) {
-    g_source_remove(paint_idle_);
-    paint_idle_ = 0;
-  }
-  if (cairo_region_is_empty(pending_)) return;
-  GdkWindow* gdk_window = gtk_widget_get_window(window_);
-  if (x_window_gone_) {
-    // Nowhere to paint: a new X window is painted whole when it maps.
-  } else if (!mapped()) {
-    // Not on the screen: the expose when it maps paints it all.
-    gtk_widget_queue_draw_region(area_, pending_);
-  } else if (live() && gdk_window) {
-    if (!x_canvas_ && !direct_) {
-      GdkVisual* visual = gdk_window_get_visual(gdk_window);
-      x_canvas_ = XCanvas::Create(GDK_WINDOW_XDISPLAY(gdk_window), GDK_WINDOW_XID(gdk_window),
-                                  GDK_VISUAL_XVISUAL(visual), gdk_visual_get_depth(visual));
-      if (!x_canvas_)
-        direct_ = cairo_xlib_surface_create(
-            GDK_WINDOW_XDISPLAY(gdk_window), GDK_WINDOW_XID(gdk_window), GDK_VISUAL_XVISUAL(visual),
-            gdk_window_get_width(gdk_window), gdk_window_get_height(gdk_window));
-    }
-    if (x_canvas_) {
-      paint_region(*x_canvas_);
-      XFlush(GDK_WINDOW_XDISPLAY(gdk_window));
-    } else {
-      cairo_xlib_surface_set_size(direct_, gdk_window_get_width(gdk_window),
-                                  gdk_window_get_height(gdk_window));
-      cairo_t* cr = cairo_create(direct_);
-      CairoCanvas canvas(cr);
-      paint_region(canvas);
-      cairo_destroy(cr);
-      cairo_surface_flush(direct_);
-    }
-  }
-  cairo_region_t* empty = cairo_region_create();
-  cairo_region_destroy(pending_);
-  pending_ = empty;
-}
-
-void GtkNativeWindow::paint_region(Canvas& canvas) {
-  for (const PixelRect& r : RectsToPaint(pending_)) {
-    if (!live()) break;
-    host_.paint(canvas, r);
-  }
+  gtk_widget_queue_draw_area(area_, rect.x, rect.y, rect.width, rect.height);
 }
 
 void GtkNativeWindow::update() {
-  if (x_window_gone_ || !gtk_widget_get_realized(area_)) return;
-  paint_pending();
+  if (!gtk_widget_get_realized(area_)) return;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   // Still paints synchronously on X11; the frame clock has no such call.
   gdk_window_process_updates(gtk_widget_get_window(area_), TRUE);
@@ -409,24 +218,14 @@ void GtkNativeWindow::update() {
 }
 
 std::uintptr_t GtkNativeWindow::handle() const {
-  if (x_window_gone_ || !gtk_widget_get_realized(window_)) return 0;
-  GdkWindow* gdk_window = gtk_widget_get_window(window_);
-  // Natively on Wayland a window has no id of its own to give.
-  if (!GDK_IS_X11_WINDOW(gdk_window)) return reinterpret_cast<std::uintptr_t>(this);
-  return GDK_WINDOW_XID(gdk_window);
+  if (!gtk_widget_get_realized(window_)) return 0;
+  return reinterpret_cast<std::uintptr_t>(this);
 }
-
-bool GtkNativeWindow::mapped() const {
-  return gtk_widget_get_mapped(window_) &&
-         (gdk_window_get_state(gtk_widget_get_window(window_)) & GDK_WINDOW_STATE_WITHDRAWN) == 0;
-}
-
-bool GtkNativeWindow::managed() const { return ManagedByWindowManager(window_); }
 
 gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   if (!w->live()) return TRUE;
-  if (w->x_canvas_) w->x_canvas_->drawable_changed();
+  w->before_frame();
   CairoCanvas canvas(cr);
   // One call for each rectangle GTK repaints: their bounding box would take in
   // parts that nobody invalidated.
@@ -513,119 +312,14 @@ gboolean GtkNativeWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   return TRUE;  // the form decides; GTK must not destroy the window
 }
 
-GdkFilterReturn GtkNativeWindow::OnLeaderEvent(GdkXEvent* xevent, GdkEvent*, gpointer self) {
-  auto* w = static_cast<GtkNativeWindow*>(self);
-  const XEvent* e = static_cast<const XEvent*>(xevent);
-  if (e->type != DestroyNotify || !w->wants_visible_ || !w->live()) return GDK_FILTER_CONTINUE;
-  w->host_.close_requested();
-  // Ended, nothing is left for GDK to do with it; else the other windows
-  // hear of it too.
-  return w->live() ? GDK_FILTER_CONTINUE : GDK_FILTER_REMOVE;
-}
-
-gboolean GtkNativeWindow::OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer self) {
-  // Should GDK have heard of it first.
-  auto* w = static_cast<GtkNativeWindow*>(self);
-  {
-    XErrorTrap trap(gtk_widget_get_display(w->window_));
-    gtk_widget_hide(w->window_);
-    gtk_widget_unrealize(w->window_);
-  }
-  w->x_window_destroyed();
-  return TRUE;  // the widget is ours, and outlives its X window
-}
-
-void GtkNativeWindow::x_window_destroyed() {
-  if (x_window_gone_) return;
-  x_window_gone_ = true;
-  forget_x_window();
-  sync_covers();
-  // Gone from the screen, it was closed as its close box closes it, and the
-  // form decides what follows. A hidden window had no close box to press.
-  if (!wants_visible_ || !live()) return;
-  host_.close_requested();
-  // A form that stays open is shown again, as after a close it refused.
-  if (live() && wants_visible_ && visibility_idle_ == 0)
-    visibility_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, &ApplyVisibility, this, nullptr);
-}
-
-void GtkNativeWindow::forget_x_window() {
-  if (!x_canvas_ && !direct_) return;
-  // Whatever was made on the window went with it: freeing it again fails.
-  XErrorTrap trap(gtk_widget_get_display(window_));
-  x_canvas_.reset();
-  if (direct_) cairo_surface_destroy(direct_);
-  direct_ = nullptr;
-}
-
-void GtkNativeWindow::make_x_window_anew() {
-  if (!x_window_gone_) return;
-  x_window_gone_ = false;
-  // Every X window of it and of its controls comes anew.
-  gtk_widget_realize(window_);
-  cairo_region_t* empty = cairo_region_create();
-  cairo_region_destroy(pending_);
-  pending_ = empty;
-}
-
 gboolean GtkNativeWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
-  auto* w = static_cast<GtkNativeWindow*>(self);
-  w->apply_cursor();
-  w->apply_topmost();
-  w->apply_geometry();
-  // A window manager gives a new window it manages the focus; otherwise so do we.
-  if (w->wants_focus_ || !w->managed()) {
-    w->focus_taker_ = FocusOwner(w->window_);
-    w->focus_tried_ = true;
-    w->apply_focus();
-  }
+  static_cast<GtkNativeWindow*>(self)->on_mapped();
   return FALSE;
 }
 
-gboolean GtkNativeWindow::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
-  auto* w = static_cast<GtkNativeWindow*>(self);
-  // Once the focus has settled: a window manager may hand it on in steps.
-  if (w->refocus_idle_ == 0)
-    w->refocus_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &Refocus, self, nullptr);
-  return FALSE;
-}
-
-gboolean GtkNativeWindow::Refocus(gpointer self) {
-  auto* w = static_cast<GtkNativeWindow*>(self);
-  w->refocus_idle_ = 0;
-  // A window mapped later took the keyboard (its window manager gave it, or
-  // it took it itself): nobody hands it back to a window that no window
-  // manager manages. Our own windows (a cover) may keep it.
-  if (!w->wants_focus_ || !w->live() || !w->mapped() || w->managed() || FocusIsOurs(w->window_))
-    return G_SOURCE_REMOVE;
-  // Taken back at once by the window that had it (a compositor's window
-  // manager that keeps the focus its own way): it keeps it, and the keys come
-  // through a grab.
-  const unsigned long taker = FocusOwner(w->window_);
-  if (w->focus_tried_ && taker == w->focus_taker_) {
-    w->grab_retries_ = 0;
-    w->grab_keyboard();
-    return G_SOURCE_REMOVE;
-  }
-  w->focus_taker_ = taker;
-  w->focus_tried_ = true;
-  w->apply_focus();
-  return G_SOURCE_REMOVE;
-}
-
-void GtkNativeWindow::grab_keyboard() {
-  if (keyboard_grabbed_ || grab_retry_ != 0 || !live() || !mapped()) return;
-  keyboard_grabbed_ = GrabKeyboard(window_);
-  if (!keyboard_grabbed_ && grab_retries_ < kGrabRetries)
-    grab_retry_ = g_timeout_add(kGrabRetryMs, &RetryGrab, this);
-}
-
-gboolean GtkNativeWindow::RetryGrab(gpointer self) {
-  auto* w = static_cast<GtkNativeWindow*>(self);
-  w->grab_retry_ = 0;
-  ++w->grab_retries_;
-  w->grab_keyboard();
-  return G_SOURCE_REMOVE;
+void GtkNativeWindow::on_mapped() {
+  apply_cursor();
+  apply_geometry();
 }
 
 void GtkNativeWindow::OnRealize(GtkWidget*, gpointer self) {
@@ -646,10 +340,6 @@ void GtkNativeWindow::OnRealize(GtkWidget*, gpointer self) {
     gdk_window_set_background_rgba(gtk_widget_get_window(w->window_), &black);
     G_GNUC_END_IGNORE_DEPRECATIONS
   }
-  // Only an X window can be destroyed by another program.
-  if (GDK_IS_X11_WINDOW(gtk_widget_get_window(w->window_)))
-    w->destroy_watch_ =
-        std::make_unique<DestroyWatch>(w->window_, [w] { w->x_window_destroyed(); });
   w->apply_cursor();
 }
 

@@ -1,0 +1,37 @@
+#include "toolkit/gtk/core/wayland_window_system.h"
+
+#include <gdk/gdk.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "toolkit/gtk/core/gtk_native_window.h"
+
+namespace toolkit::gtk {
+
+WaylandWindowSystem::WaylandWindowSystem(WaylandWay wayland, bool overlay_layer,
+                                         std::shared_ptr<Monitors> monitors, MessageBox message_box)
+    : wayland_(std::move(wayland)),
+      overlay_layer_(overlay_layer),
+      monitors_(std::move(monitors)),
+      message_box_(std::move(message_box)) {}
+
+std::unique_ptr<NativeWindow> WaylandWindowSystem::create_window(
+    WindowHost& host, WindowStyle style, std::shared_ptr<const LoopState> loop) {
+  if (style == WindowStyle::Borderless)
+    return wayland_.make_display(host, overlay_layer_, std::move(loop));
+  return std::make_unique<GtkNativeWindow>(host, style, std::move(loop), monitors_);
+}
+
+void WaylandWindowSystem::message_box(const std::string& text, const std::string& title,
+                                      const LoopState& loop) {
+  message_box_(text, title, loop);
+}
+
+int WaylandWindowSystem::dpi_scale() const {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* first = gdk_display_get_monitor(display, 0);
+  return first ? std::max(1, gdk_monitor_get_scale_factor(first)) : 1;
+}
+
+}  // namespace toolkit::gtk
