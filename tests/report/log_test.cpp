@@ -3,32 +3,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <optional>
 #include <string>
+
+#include "support/scoped_env.h"
 
 namespace {
 
 using report::Level;
 
-// Sets the debug switch for one test and puts back what was there.
-class DebugSwitch {
+// The debug switch for one test, put back after it.
+class DebugSwitch : public testing_support::ScopedEnv {
  public:
-  explicit DebugSwitch(const char* value) {
-    if (const char* old = std::getenv(report::kDebugVariable)) old_ = old;
-    if (value)
-      setenv(report::kDebugVariable, value, 1);
-    else
-      unsetenv(report::kDebugVariable);
-  }
-  ~DebugSwitch() {
-    if (old_)
-      setenv(report::kDebugVariable, old_->c_str(), 1);
-    else
-      unsetenv(report::kDebugVariable);
-  }
-
- private:
-  std::optional<std::string> old_;
+  explicit DebugSwitch(const char* value) : ScopedEnv(report::kDebugVariable, value) {}
 };
 
 std::string Logged(Level level, const std::string& message) {
