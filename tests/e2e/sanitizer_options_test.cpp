@@ -22,6 +22,8 @@ struct OptionsCase {
   std::string expected;  // "@" stands for the copy
 };
 
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
+
 class SanitizerOptionsTest : public ::testing::TestWithParam<OptionsCase> {
  protected:
   static std::string With(std::string text, const fs::path& path) {

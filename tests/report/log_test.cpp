@@ -30,6 +30,8 @@ struct LineCase {
   std::string line;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class LogLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(LogLineTest, NamesTheProgramAndTheLevelBeforeTheMessage) {
@@ -61,6 +63,8 @@ struct SwitchCase {
   const char* value;  // nullptr: not set
   bool debug;
 };
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 
 class DebugSwitchTest : public testing::TestWithParam<SwitchCase> {};
 

@@ -36,6 +36,8 @@ struct ThrowCase {
   std::vector<std::string> told;
 };
 
+void PrintTo(const ThrowCase& c, std::ostream* os) { *os << c.name; }
+
 class PassOverTest : public testing::TestWithParam<ThrowCase> {};
 
 TEST_P(PassOverTest, TellsAListedErrorAndCarriesOn) {
