@@ -18,6 +18,7 @@ APP = ["startup", "display", "dialogs", "settings", "store"]
 
 # Folder under src/ -> the folders under src/ whose headers it may include.
 LAYERS = {
+    "report": [],
     "store": [],
     "toolkit/graphics": [],
     "toolkit/text": ["toolkit/graphics"],
@@ -38,6 +39,10 @@ LAYERS = {
     "settings": APP + TOOLKIT_PUBLIC,
     "startup": APP + TOOLKIT_PUBLIC + ["toolkit/gtk/x11", "toolkit/gtk/wayland", "toolkit/gtk/host"],
 }
+
+# Every layer reports through the lowest one.
+LAYERS = {folder: below + ["report"] if folder != "report" else below
+          for folder, below in LAYERS.items()}
 
 XLIB = ["toolkit/gtk/x11", "toolkit/gtk/host"]
 WAYLAND = ["toolkit/gtk/wayland"]

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang libclang-rt-14-dev
+  build-essential cmake pkg-config clang libclang-rt-14-dev clang-format shellcheck
   libgtk-3-dev libglib2.0-dev libcairo2-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev
   libx11-dev libxtst-dev libxfixes-dev libxrandr-dev libxrender-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -10,7 +10,8 @@ fuzz_seconds=${SORAZUMI_FUZZ_SECONDS:-30}
 
 # Everything this run starts inherits the mark; at the end, nothing that
 # carries it may still be running. Other runs on the machine have their own.
-export SORAZUMI_TEST_RUN="test.sh-$$-$(date +%s%N)-$RANDOM"
+SORAZUMI_TEST_RUN="test.sh-$$-$(date +%s%N)-$RANDOM"
+export SORAZUMI_TEST_RUN
 finish() {
   local status=$?
   echo "== processes of this run left running"
@@ -23,17 +24,40 @@ trap finish EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# The repository's files, and those not yet added that git does not ignore.
+sources() { git ls-files -z --cached --others --exclude-standard -- "$@"; }
+
+# Every shell script: *.sh, and the files without an extension that start as one.
+shell_scripts() {
+  local f name
+  while IFS= read -r -d '' f; do
+    [ -f "$f" ] || continue
+    name=${f##*/}
+    if [[ $name == *.sh ]] ||
+      { [[ $name != *.* ]] && head -n1 "$f" | grep -qE '^#!.*[/ ](ba|da)?sh\b'; }; then
+      printf '%s\0' "$f"
+    fi
+  done < <(sources)
+}
+
 echo "== include layers"
 scripts/check_includes.py
 
+echo "== format"
+sources src tests bench tools | grep -zE '\.(c|cc|cpp|h|hpp|inc)$' |
+  xargs -0 clang-format --dry-run --Werror
+echo "== shell scripts"
+shell_scripts | xargs -0 shellcheck
+
 echo "== build"
-cmake -S . -B build >/dev/null
+cmake -S . -B build -DSORAZUMI_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 echo "== tests"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
 
 echo "== build with sanitizers"
-cmake -S . -B build-asan -DSORAZUMI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DSORAZUMI_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -DSORAZUMI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DSORAZUMI_BENCH=OFF \
+  -DSORAZUMI_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 echo "== tests with sanitizers"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -42,6 +66,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 1200)
 
 echo "== fuzzing"
-cmake -S . -B build-fuzz -DSORAZUMI_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
+cmake -S . -B build-fuzz -DSORAZUMI_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+  -DSORAZUMI_WERROR=ON >/dev/null
 cmake --build build-fuzz -j"$jobs"
 tests/fuzz/run_fuzz.sh build-fuzz "$fuzz_seconds"

@@ -32,7 +32,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "none"; else i
 for name in sample_1920x1080 long_3840x2160; do
   ratios=$(cat "$out/$name".* | sed -n 's/^ratio_total=//p')
   programs=$(cat "$out/$name".* | sed -n 's/^ratio sorazumi \/ noseguy: \([0-9.]*\) (program).*/\1/p')
-  echo "$name: ratios $(echo $ratios)"
+  echo "$name: ratios ${ratios//$'\n'/ }"
   echo "$name: median (saver + server) / (noseguy + server) = $(echo "$ratios" | tr ' ' '\n' | median)," \
     "programs alone $(echo "$programs" | median)"
 done

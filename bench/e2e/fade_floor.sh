@@ -10,7 +10,13 @@ font_px=${3:-96}
 noseguy=/usr/libexec/xscreensaver/noseguy
 work=$(mktemp -d)
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null; rm -rf "$work"' EXIT
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 start_xvfb() {  # sets display and xvfb_pid
   local fifo=$work/fd.$RANDOM

@@ -8,7 +8,8 @@
 #include <stdexcept>
 
 #include "dialogs/mIsInclude.h"
-#include "dialogs/pass_over.h"
+#include "report/log.h"
+#include "report/pass_over.h"
 #include "store/conversions.h"
 #include "store/cp932.h"
 #include "toolkit/common_dialogs/choose_font.h"
@@ -30,6 +31,15 @@ class StepFailure : public std::runtime_error {
 };
 
 std::uint8_t Flag(bool on) { return on ? 255 : 0; }
+
+// A step that fails leaves its field as it was, says so, and the next step runs.
+template <typename Step>
+bool PassOver(const char* procedure, const char* step, Step&& run) {
+  return report::PassOver<std::exception>(run, [&](const std::exception& e) {
+    report::Log(report::Level::kError,
+                std::string(procedure) + ": " + step + " passed over: " + e.what());
+  });
+}
 
 // The block of memory the dialog reads its start from and writes its choice to.
 class LockedBlock {

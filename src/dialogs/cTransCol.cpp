@@ -1,8 +1,8 @@
 #include "dialogs/cTransCol.h"
 
-#include <cstdio>
 #include <exception>
 
+#include "report/log.h"
 #include "toolkit/device_caps.h"
 
 namespace sorazumi {
@@ -14,7 +14,7 @@ std::int32_t cTransCol::TranslateColor(std::int32_t colour, std::int32_t palette
                                    static_cast<std::uint32_t>(palette), &result) == toolkit::S_OK)
       return static_cast<std::int32_t>(result);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "sorazumi: TranslateColor: %s\n", e.what());
+    report::Log(report::Level::kError, std::string("TranslateColor: ") + e.what());
   }
   return -1;
 }

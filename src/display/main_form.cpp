@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 #include "display/quarter_turn.h"
+#include "display/stored_look.h"
+#include "report/log.h"
+#include "report/pass_over.h"
 #include "startup/module1.h"
 #include "store/conversions.h"
 #include "store/settings_store.h"
@@ -22,7 +24,6 @@ using toolkit::Color;
 using toolkit::Font;
 
 constexpr const char* kNoDataFile = "データファイルがありません";
-constexpr const char* kLineBreakMarker = "→";
 
 // Picture boxes are borderless, black with white text, with a persistent image.
 toolkit::PictureBoxDesign picture(float left, float top, bool visible, Font font, int scale_mode) {
@@ -67,7 +68,7 @@ std::string number_text(double v) {
 }
 
 std::string replace_markers(std::string text) {
-  const std::string marker = kLineBreakMarker;
+  const std::string marker = store::kLineBreakMarker;
   for (std::size_t p = text.find(marker); p != std::string::npos; p = text.find(marker, p + 2))
     text.replace(p, marker.size(), "\r\n");
   return text;
@@ -110,30 +111,13 @@ MainForm::MainForm(Module1& module1)
 
 void MainForm::load_font_and_colours() {
   // A stored text that does not convert leaves the design value in place.
-  auto keep_on_error = [](auto&& apply) {
-    try {
-      apply();
-    } catch (const store::ConversionError& e) {
-      std::fprintf(stderr, "sorazumi: ignoring a stored setting: %s\n", e.what());
-    }
-  };
-  Label1.FontName(module1_.GetSetting("font", Label1.FontName()));
-  keep_on_error([&] {
-    Label1.FontSize(
-        store::ToSingle(module1_.GetSetting("fontsize", store::SingleText(Label1.FontSize()))));
-  });
-  keep_on_error([&] {
-    Label1.FontBold(
-        store::ToBoolean(module1_.GetSetting("fontbold", store::BooleanText(Label1.FontBold()))));
-  });
-  keep_on_error([&] {
-    Label1.FontItalic(store::ToBoolean(
-        module1_.GetSetting("fontitalic", store::BooleanText(Label1.FontItalic()))));
-  });
-  keep_on_error([&] {
-    Label1.ForeColor(static_cast<Color>(
-        store::ToInt32(module1_.GetSetting("fontcolor", store::IntegerText(Label1.ForeColor())))));
-  });
+  ApplyStoredLook([&](const char* key) { return module1_.FindSetting(key); },
+                  {.font = [&](const std::string& v) { Label1.FontName(v); },
+                   .fontsize = [&](float v) { Label1.FontSize(v); },
+                   .fontbold = [&](bool v) { Label1.FontBold(v); },
+                   .fontitalic = [&](bool v) { Label1.FontItalic(v); },
+                   .fontcolor = [&](Color v) { Label1.ForeColor(v); },
+                   .backcolor = [&](Color v) { BackColor(v); }});
 
   for (toolkit::PictureBox* box : {&Picture1, &Picture2}) {
     box->FontName(Label1.FontName());
@@ -142,11 +126,6 @@ void MainForm::load_font_and_colours() {
     box->FontItalic(Label1.FontItalic());
     box->ForeColor(Label1.ForeColor());
   }
-
-  keep_on_error([&] {
-    BackColor(static_cast<Color>(store::ToInt32(module1_.GetSetting(
-        "backcolor", store::IntegerText(static_cast<std::int32_t>(BackColor()))))));
-  });
 }
 
 void MainForm::Form_Load() {
@@ -167,18 +146,14 @@ void MainForm::Form_Load() {
     Timerwait.Interval(static_cast<long>(interval));
 
     random_.seed_from_clock();
-    try {
-      store::NumericEquals(module1_.Appear_Val, 2);
-    } catch (const store::ConversionError& e) {
-      std::fprintf(stderr, "sorazumi: ignoring the stored appear, random order: %s\n", e.what());
-    }
+    DisplayTakesTwo(module1_.Appear_Val, "appear");  // told once a run, not at each saying
     next_word();
     flag = 0;
     color_Per = 0;
     Timer1.Enabled(true);
   } catch (const std::exception& e) {
     // One way out for every failure from the file on: the message, then the end.
-    std::fprintf(stderr, "sorazumi: %s: %s\n", path.c_str(), e.what());
+    report::Log(report::Level::kError, path.string() + ": " + e.what());
     runtime().MsgBox(kNoDataFile);
     runtime().End();
   }
@@ -187,11 +162,7 @@ void MainForm::Form_Load() {
 bool MainForm::list_order() const {
   // An order that is not a number is the designed one, random: the saver and
   // the dialog that mends it must still open.
-  try {
-    return store::NumericEquals(module1_.Appear_Val, 2);
-  } catch (const store::ConversionError&) {
-    return false;
-  }
+  return DisplayTakesTwo(module1_.Appear_Val);
 }
 
 void MainForm::next_word() {
@@ -221,24 +192,22 @@ class PassOverSteps {
  public:
   template <typename Step>
   void operator()(const char* step, Step&& run) {
-    try {
-      run();
-    } catch (const std::bad_alloc&) {
-      note(step, "out of memory");
-    } catch (const toolkit::ImageTooLarge& e) {
-      note(step, e.what());
-    } catch (const toolkit::text::TextError& e) {
-      note(step, e.what());
-    } catch (const OutOfRange& e) {
-      note(step, e.what());
-    }
+    report::PassOver<std::bad_alloc, toolkit::ImageTooLarge, toolkit::text::TextError, OutOfRange>(
+        run, [&](const std::exception& e) {
+          note(step, dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what());
+        });
   }
 
   bool failed() const { return failed_ > 0; }
-  void tell(const char* procedure) const {
+  void tell(const char* procedure) const noexcept {
     if (failed_ == 0) return;
-    std::fprintf(stderr, "sorazumi: the %s passed over %d step%s, first %s\n", procedure, failed_,
-                 failed_ == 1 ? "" : "s", first_.c_str());
+    try {
+      report::Log(report::Level::kError, std::string("the ") + procedure + " passed over " +
+                                             std::to_string(failed_) + " step" +
+                                             (failed_ == 1 ? "" : "s") + ", first " + first_);
+    } catch (const std::bad_alloc&) {
+      report::Log(report::Level::kError, "steps were passed over");  // no room to say more
+    }
   }
 
  private:
@@ -322,11 +291,12 @@ void MainForm::Timer1_Timer() {
   step.tell("drawing");
 
   // A choice that fails leaves the saying just drawn to be drawn again.
-  try {
-    next_word();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "sorazumi: the next saying could not be chosen: %s\n", e.what());
-  }
+  report::PassOver<std::exception>(
+      [&] { next_word(); },
+      [](const std::exception& e) {
+        report::Log(report::Level::kError,
+                    std::string("the next saying could not be chosen: ") + e.what());
+      });
   Timerfadein.Enabled(true);
   Timer1.Enabled(false);
 }
@@ -379,7 +349,7 @@ void MainForm::Timerfadein_Timer() {
     color_Per = color_Per + 0.01;
   } catch (const std::exception& e) {
     // The hold begins at whatever brightness the screen shows.
-    std::fprintf(stderr, "sorazumi: fade-in stopped: %s\n", e.what());
+    report::Log(report::Level::kError, std::string("fade-in stopped: ") + e.what());
     color_Per = 1;
     Timerwait.Enabled(true);
     Timerfadein.Enabled(false);
@@ -435,13 +405,13 @@ void MainForm::Form_MouseMove(int Button, int, float, float) {
 void MainForm::end_it() {
   // The user is leaving: a setting that cannot be read or stored must not keep
   // the saver on the screen.
-  try {
-    if (store::NumericEquals(module1_.Conti_Val, 2)) module1_.SaveSetting("num", "0");
-  } catch (const store::ConversionError& e) {
-    std::fprintf(stderr, "sorazumi: conti is not a number: %s\n", e.what());
-  } catch (const store::StoreError& e) {
-    std::fprintf(stderr, "sorazumi: the list position could not be reset: %s\n", e.what());
-  }
+  if (DisplayTakesTwo(module1_.Conti_Val, "conti"))
+    report::PassOver<store::StoreError>(
+        [&] { module1_.SaveSetting("num", "0"); },
+        [](const std::exception& e) {
+          report::Log(report::Level::kError,
+                      std::string("the list position could not be reset: ") + e.what());
+        });
   MousePointer(0);
   runtime().End();
 }

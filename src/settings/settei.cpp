@@ -1,7 +1,6 @@
 #include "settings/settei.h"
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +9,9 @@
 #include "dialogs/cColor.h"
 #include "dialogs/cFontDlg.h"
 #include "display/main_form.h"
+#include "display/stored_look.h"
+#include "report/log.h"
+#include "report/pass_over.h"
 #include "settings/entry_text.h"
 #include "startup/module1.h"
 #include "store/conversions.h"
@@ -28,8 +30,7 @@ using toolkit::Color;
 // The client area as designed, in twips.
 constexpr float kClientWidth = 4035;
 constexpr float kClientHeight = 7185;
-constexpr const char* kLineBreakMarker = "→";
-constexpr long kMaxEntries = 32767;
+constexpr long kMaxEntries = static_cast<long>(store::kMaxWordListEntries);
 
 // Focus order of the visible controls; the hidden ones come after them.
 enum TabOrder : int {
@@ -51,25 +52,13 @@ toolkit::Geometry At(float left, float top, float width, float height) {
 // A stored text that does not convert leaves its control as it is.
 template <typename Apply>
 void KeepDesignOnError(const char* key, Apply&& apply) {
-  try {
-    apply();
-  } catch (const store::ConversionError& e) {
-    std::fprintf(stderr, "sorazumi: ignoring the stored %s: %s\n", key, e.what());
-  }
+  report::PassOver<store::ConversionError>(apply, [&](const std::exception& e) {
+    report::Log(report::Level::kWarning,
+                std::string("ignoring the stored ") + key + ": " + e.what());
+  });
 }
 
 std::int32_t AsInt32(Color c) { return static_cast<std::int32_t>(c); }
-
-// Whether a run-wide text holds 2, as the display compares it; a text that is no number is
-// not 2 there either.
-bool DisplayTakesTwo(const char* key, const std::string& text) {
-  try {
-    return store::NumericEquals(text, 2);
-  } catch (const store::ConversionError& e) {
-    std::fprintf(stderr, "sorazumi: ignoring the stored %s: %s\n", key, e.what());
-    return false;
-  }
-}
 
 }  // namespace
 
@@ -225,13 +214,13 @@ void SETTEI::Form_Load() {
       OB_lycos.Value(true);
   });
   // The order and where it resumes, as the display takes them.
-  if (!DisplayTakesTwo("appear", module1_.Appear_Val)) {
+  if (!DisplayTakesTwo(module1_.Appear_Val, "appear")) {
     OB_random.Value(true);
     Frameabc.Visible(false);
   } else {
     OB_abc.Value(true);
   }
-  if (!DisplayTakesTwo("conti", module1_.Conti_Val))
+  if (!DisplayTakesTwo(module1_.Conti_Val, "conti"))
     OB_cont.Value(true);
   else
     OB_first.Value(true);
@@ -249,8 +238,9 @@ void SETTEI::Form_Load() {
     const double stored = store::RoundHalfEven(store::LeadingNumber(module1_.Timing_Val));
     const double clamped = std::fmin(std::fmax(stored, HScroll1.Min()), HScroll1.Max());
     if (clamped != stored)
-      std::fprintf(stderr, "sorazumi: the stored timing %s is outside %d to %d\n",
-                   module1_.Timing_Val.c_str(), HScroll1.Min(), HScroll1.Max());
+      report::Log(report::Level::kWarning, "the stored timing " + module1_.Timing_Val +
+                                               " is outside " + std::to_string(HScroll1.Min()) +
+                                               " to " + std::to_string(HScroll1.Max()));
     HScroll1.Value(static_cast<int>(clamped));
   }
 
@@ -259,25 +249,24 @@ void SETTEI::Form_Load() {
   // value asked for is the display window's first touch: its load step runs there, hidden.
   MainForm& display = module1_.mainform();
   stored_texts_.clear();
-  auto take = [&](const char* key, auto display_value, auto convert, auto apply) {
-    apply(display_value);
-    if (const std::optional<std::string> text = module1_.FindSetting(key)) {
-      stored_texts_[key] = *text;
-      KeepDesignOnError(key, [&] { apply(convert(*text)); });
-    }
-  };
-  auto colour = [](std::string_view text) { return static_cast<Color>(store::ToInt32(text)); };
-  take(
-      "font", display.Label1.FontName(), [](std::string_view text) { return std::string(text); },
-      [&](const std::string& v) { Labelfont.FontName(v); });
-  take("fontsize", display.Label1.FontSize(), store::ToSingle,
-       [&](float v) { Labelfont.FontSize(v); });
-  take("fontbold", display.Label1.FontBold(), store::ToBoolean,
-       [&](bool v) { Labelfont.FontBold(v); });
-  take("fontitalic", display.Label1.FontItalic(), store::ToBoolean,
-       [&](bool v) { Labelfont.FontItalic(v); });
-  take("fontcolor", display.Label1.ForeColor(), colour, [&](Color v) { Labelfont.ForeColor(v); });
-  take("backcolor", display.BackColor(), colour, [&](Color v) { Cmd_backcolor.BackColor(v); });
+  Labelfont.FontName(display.Label1.FontName());
+  Labelfont.FontSize(display.Label1.FontSize());
+  Labelfont.FontBold(display.Label1.FontBold());
+  Labelfont.FontItalic(display.Label1.FontItalic());
+  Labelfont.ForeColor(display.Label1.ForeColor());
+  Cmd_backcolor.BackColor(display.BackColor());
+  ApplyStoredLook(
+      [&](const char* key) {
+        std::optional<std::string> text = module1_.FindSetting(key);
+        if (text) stored_texts_[key] = *text;
+        return text;
+      },
+      {.font = [&](const std::string& v) { Labelfont.FontName(v); },
+       .fontsize = [&](float v) { Labelfont.FontSize(v); },
+       .fontbold = [&](bool v) { Labelfont.FontBold(v); },
+       .fontitalic = [&](bool v) { Labelfont.FontItalic(v); },
+       .fontcolor = [&](Color v) { Labelfont.ForeColor(v); },
+       .backcolor = [&](Color v) { Cmd_backcolor.BackColor(v); }});
   // The run-wide texts: a missing key reads as "1", which its control writes back.
   stored_texts_["provider"] = module1_.Provider_Val;
   stored_texts_["appear"] = module1_.Appear_Val;
@@ -325,7 +314,7 @@ void SETTEI::choose_backcolor() {
       for (int i = 0; i < 16; ++i) Custom_Colors[i] = dialog.CustomColor(i);
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "sorazumi: the colour dialog failed: %s\n", e.what());
+    report::Log(report::Level::kError, std::string("the colour dialog failed: ") + e.what());
   }
 }
 
@@ -368,12 +357,12 @@ bool SETTEI::write_word_list() {
     folder.Keep();
     return true;
   } catch (const store::UnencodableEntry& e) {
-    std::fprintf(stderr, "sorazumi: %s\n", e.what());
+    report::Log(report::Level::kError, e.what());
     runtime().MsgBox(UnsavableEntryMessage(e.entry(), e.character()) +
                      "\n\nデータファイルは元のままです。設定も保存されていません。");
     return false;
   } catch (const store::WordListError& e) {
-    std::fprintf(stderr, "sorazumi: %s\n", e.what());
+    report::Log(report::Level::kError, e.what());
     runtime().MsgBox("データファイル「" + path.string() + "」に書き込めませんでした。\n" +
                      e.what() + "\n\n一覧も設定も保存されていません。");
     return false;
@@ -413,7 +402,7 @@ bool SETTEI::store_settings() {
     try {
       module1_.SaveSetting(setting.key, text);
     } catch (const store::StoreError& e) {
-      std::fprintf(stderr, "sorazumi: %s\n", e.what());
+      report::Log(report::Level::kError, e.what());
       runtime().MsgBox(std::string("設定「") + setting.key + "」を保存できませんでした。\n" +
                        e.what() + "\n\n一覧は保存されています。");
       return false;
@@ -437,7 +426,7 @@ void SETTEI::Cmd_Add_Click() {
   Text_text.Text("");
 }
 
-void SETTEI::Cmd_LF_Click() { Text_text.SelText(kLineBreakMarker); }
+void SETTEI::Cmd_LF_Click() { Text_text.SelText(store::kLineBreakMarker); }
 
 void SETTEI::Cmd_Del_Click() {
   runtime().MsgBox(std::to_string(List_Words.size()));

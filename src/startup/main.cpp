@@ -1,9 +1,9 @@
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "report/log.h"
 #include "startup/host_start.h"
 #include "startup/module1.h"
 #include "store/base_folders.h"
@@ -26,7 +26,7 @@ int RunInHostWindow(int argc, char** argv, const sorazumi::HostTarget& target) {
   try {
     backend = toolkit::MakeHostBackend(argc, argv, target.window);
   } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "sorazumi: %s\n", e.what());
+    report::Log(report::Level::kError, e.what());
     return 1;
   }
   toolkit::Runtime runtime(*backend, toolkit::Runtime::ExecutableFolder());
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     host = sorazumi::HostStartOf(std::vector<std::string>(argv + 1, argv + argc),
                                  std::getenv("XSCREENSAVER_WINDOW"));
   } catch (const sorazumi::HostStartError& e) {
-    std::fprintf(stderr, "sorazumi: %s\n", e.what());
+    report::Log(report::Level::kError, e.what());
     return 1;
   }
   if (host) return RunInHostWindow(argc, argv, *host);
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   try {
     backend = toolkit::MakeGtkBackend(argc, argv, purpose, toolkit::gtk::wayland::NativeWay());
   } catch (const toolkit::GtkBackendError& e) {
-    std::fprintf(stderr, "sorazumi: %s\n", e.what());
+    report::Log(report::Level::kError, e.what());
     return 1;
   }
   toolkit::Runtime runtime(*backend, toolkit::Runtime::ExecutableFolder());

@@ -14,6 +14,8 @@
 #include <optional>
 #include <system_error>
 
+#include "report/log.h"
+
 #include "store/base_folders.h"
 #include "store/file_io.h"
 
@@ -113,8 +115,9 @@ class WriteLock {
 void MoveAside(const fs::path& path, const std::string& reason) {
   fs::path broken = path.string() + ".broken";
   if (::rename(path.c_str(), broken.c_str()) != 0) ThrowErrno("cannot move aside", path);
-  std::fprintf(stderr, "sorazumi: %s: cannot be read as settings, moved aside to %s: %s\n",
-               path.c_str(), broken.c_str(), reason.c_str());
+  report::Log(report::Level::kWarning, path.string() +
+                                           ": cannot be read as settings, moved aside to " +
+                                           broken.string() + ": " + reason);
 }
 
 // With the write lock held: the current file, an empty one when it is missing, or, when it
@@ -205,14 +208,14 @@ std::optional<std::string> SettingsStore::FindSetting(std::string_view applicati
   if (!g_error_matches(error.get(), G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_GROUP_NOT_FOUND) &&
       !g_error_matches(error.get(), G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_KEY_NOT_FOUND)) {
     // A damaged value (bad escape, not UTF-8): the key's default until it is written again.
-    std::fprintf(stderr, "sorazumi: %s: [%s] %s: %s; using the default\n", path.c_str(),
-                 group.c_str(), name.c_str(), error->message);
+    report::Log(report::Level::kWarning, path.string() + ": [" + group + "] " + name + ": " +
+                                             error->message + "; using the default");
   }
   return std::nullopt;
 }
 
 void SettingsStore::ReportOnce(const std::string& line) const {
-  if (reported_.insert(line).second) std::fprintf(stderr, "sorazumi: %s\n", line.c_str());
+  if (reported_.insert(line).second) report::Log(report::Level::kWarning, line);
 }
 
 void SettingsStore::SaveSetting(std::string_view application, std::string_view section,

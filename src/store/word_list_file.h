@@ -41,6 +41,8 @@ class UnencodableEntry : public WordListError {
 };
 
 inline constexpr std::size_t kMaxWordListEntries = 32767;
+// Inside an entry, where the displayed saying breaks its line.
+inline constexpr const char kLineBreakMarker[] = "→";
 
 // Splits file bytes into items the way the original's reader did. Items are separated by
 // commas and line ends (CR LF, lone LF, lone CR); blanks before an item are skipped. A quoted

@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "report/log.h"
 
 #include "store/word_list_file.h"
 
@@ -85,8 +86,8 @@ void FolderForSaving::RemoveMade() {
   for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
     // A folder something else has written into since stays.
     if (::rmdir(it->c_str()) != 0 && errno != ENOTEMPTY && errno != EEXIST)
-      std::fprintf(stderr, "sorazumi: cannot remove the folder %s again: %s\n", it->c_str(),
-                   std::strerror(errno));
+      report::Log(report::Level::kWarning,
+                  "cannot remove the folder " + it->string() + " again: " + std::strerror(errno));
   }
   made_.clear();
 }

@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <system_error>
 #include <utility>
+
+#include "report/log.h"
 
 namespace toolkit {
 
@@ -87,7 +88,7 @@ void Runtime::dispatch(const std::function<void()>& handler) noexcept {
 }
 
 void Runtime::fail(const std::string& what) noexcept {
-  std::fprintf(stderr, "sorazumi: %s\n", what.c_str());
+  report::Log(report::Level::kError, what);
   exit_status_ = 1;
   if (!ended_) {
     ended_ = true;

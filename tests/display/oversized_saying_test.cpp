@@ -232,7 +232,7 @@ TEST(DrawingWithoutMemory, PassesOverTheStepsThatFailAndHandsOverToTheFadeIn) {
       },
       // One line, naming the first step that failed.
       ::testing::ExitedWithCode(0),
-      "^sorazumi: the drawing passed over [0-9]+ steps?, first Picture[0-9]\\.[A-Za-z]+: "
+      "^sorazumi: error: the drawing passed over [0-9]+ steps?, first Picture[0-9]\\.[A-Za-z]+: "
       "[^\n]*\n$");
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "e2e/harness/harness_error.h"
+#include "e2e/harness/sanitizer_options.h"
 
 namespace e2e {
 
@@ -22,6 +23,7 @@ MachineUser::MachineUser(uid_t uid_under_root) {
   uid_ = uid_under_root;
   // The environment's whole folder: home, settings and runtime folder.
   const fs::path root = environment_.home().parent_path();
+  sanitizer_options_ = SanitizerOptionsFor(*uid_, root);
   GiveTo(root, *uid_);
   for (const auto& e : fs::recursive_directory_iterator(root)) GiveTo(e.path(), *uid_);
 }
@@ -34,6 +36,7 @@ std::unique_ptr<Program> MachineUser::start(const fs::path& program,
       server, {{"NO_AT_BRIDGE", "1"}, {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}});
   // The settings where the program would put them by default.
   env.erase("XDG_CONFIG_HOME");
+  for (const auto& [name, value] : sanitizer_options_) env[name] = value;
   if (!uid_) return std::make_unique<Program>(program, args, home(), env);
   std::vector<std::string> wrapped{"--reuid=" + std::to_string(*uid_),
                                    "--regid=" + std::to_string(*uid_), "--clear-groups", "--",

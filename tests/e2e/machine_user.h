@@ -34,6 +34,8 @@ class MachineUser {
  private:
   ProgramEnvironment environment_;
   std::optional<uid_t> uid_;
+  // Their own copies of what the sanitizers read; none when run as the caller.
+  std::map<std::string, std::string> sanitizer_options_;
 };
 
 }  // namespace e2e

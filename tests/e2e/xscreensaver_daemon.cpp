@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "e2e/harness/harness_error.h"
+#include "e2e/harness/sanitizer_options.h"
 #include "e2e/harness/wait.h"
 #include "e2e/harness/x_server.h"
 #include "finished_command.h"
@@ -52,9 +53,10 @@ XScreenSaverDaemon::XScreenSaverDaemon(const XServer& server, const std::string&
     for (const fs::path& p : {home_, home_ / "runtime", home_ / ".xscreensaver"})
       GiveTo(p, kNobody);
 
-  for (const char* name :
-       {"LANG", "LC_ALL", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "SORAZUMI_TEST_RUN"})
+  for (const char* name : {"LANG", "LC_ALL", "SORAZUMI_TEST_RUN"})
     if (const char* v = std::getenv(name)) env_[name] = v;
+  // The daemon and the savers it starts run as nobody, who reads their own copies.
+  env_.merge(drop_root_ ? SanitizerOptionsFor(kNobody, home_) : SanitizerOptions());
   if (!env_.count("LANG") && !env_.count("LC_ALL")) env_["LANG"] = "C.UTF-8";
   // The system's folders only: the saver's line names it by its full path.
   env_["PATH"] = "/usr/local/bin:/usr/bin:/bin";

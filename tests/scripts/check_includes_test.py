@@ -31,6 +31,8 @@ CASES = [
     ("settings/settei.cpp", '#include "toolkit/headless/headless_backend.h"', False),
     ("toolkit/graphics/image.cpp", '#include "nowhere/thing.h"', False),
     ("toolkit/extra/thing.cpp", '#include "toolkit/runtime.h"', False),
+    ("report/log.cpp", '#include "store/conversions.h"', False),
+    ("report/log.cpp", '#include "toolkit/graphics/image.h"', False),
     # window-system headers outside their folders
     ("toolkit/gtk/widgets/gtk_control.cpp", "#include <X11/Xlib.h>", False),
     ("toolkit/gtk/timer_queue.cpp", "#include <gdk/gdkx.h>", False),
@@ -53,6 +55,9 @@ CASES = [
     ("toolkit/gtk/widgets/gtk_control.cpp", "#include <gdk/gdk.h>", True),
     ("toolkit/controls/label.cpp", '#include "toolkit/graphics/canvas.h"', True),
     ("startup/main.cpp", '#include "toolkit/gtk/host/host_backend.h"', True),
+    ("store/file_io.cpp", '#include "report/log.h"', True),
+    ("toolkit/graphics/image.cpp", '#include "report/log.h"', True),
+    ("toolkit/gtk/host/foreign_window.cpp", '#include "report/pass_over.h"', True),
 ]
 
 

@@ -130,7 +130,9 @@ TEST_P(StoredSetting, IsReadAsTheDisplayReadsItAndASaveWithNoEditKeepsIt) {
   open();
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(DialogShows(dialog(), s.key), s.shown);
-  if (s.display) EXPECT_EQ(DisplayTakes(app, s.key), s.display);
+  if (s.display) {
+    EXPECT_EQ(DisplayTakes(app, s.key), s.display);
+  }
   press("Command3");
   ASSERT_TRUE(app.runtime.ended()) << testing::PrintToString(messages());
   EXPECT_EQ(app.get(s.key), s.text);

@@ -218,7 +218,7 @@ TEST_F(SettingsStoreTest, ReadMovesABrokenFileAsideAndGivesDefaults) {
 
   EXPECT_FALSE(fs::exists(file()));
   EXPECT_EQ(ReadBytes(file().string() + ".broken"), garbage);
-  const std::string expected_start = "sorazumi: " + file().string() +
+  const std::string expected_start = "sorazumi: warning: " + file().string() +
                                      ": cannot be read as settings, moved aside to " +
                                      file().string() + ".broken: ";
   EXPECT_EQ(message.substr(0, expected_start.size()), expected_start);
@@ -347,7 +347,6 @@ TEST_F(SettingsStoreTest, RefusesUnusableNamesAndText) {
   EXPECT_THROW(store.SaveSetting(kApp, "s", "k", std::string("a\0b", 3)), StoreError);
   EXPECT_FALSE(fs::exists(root()));
 }
-
 
 TEST(SettingsStoreDefaultRoot, FollowsTheXdgRules) {
   ScopedEnv home("HOME", "/home/someone");

@@ -2,8 +2,9 @@
 
 #include <atk-bridge.h>
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "report/log.h"
 
 namespace toolkit::gtk {
 
@@ -22,7 +23,7 @@ void DeferredAccessibilityBridge::start() {
   deferred_ = false;
   unsetenv(kOff);  // the bridge reads it too
   if (atk_bridge_adaptor_init(nullptr, nullptr) != 0)
-    std::fprintf(stderr, "sorazumi: screen readers cannot see the program's windows\n");
+    report::Log(report::Level::kWarning, "screen readers cannot see the program's windows");
 }
 
 }  // namespace toolkit::gtk

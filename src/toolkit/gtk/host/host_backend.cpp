@@ -4,7 +4,8 @@
 #include <glib-unix.h>
 
 #include <csignal>
-#include <cstdio>
+
+#include "report/log.h"
 
 #include "toolkit/gtk/core/gtk_native_window.h"
 #include "toolkit/gtk/host/foreign_window.h"
@@ -73,7 +74,8 @@ class GtkHostBackend final : public HostBackend, private gtk::ForeignWindow::Obs
   }
 
   void message_box(const std::string& text, const std::string& title) override {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    // No box can come up over the host's window: the text goes to the log.
+    report::Log(report::Level::kError, title.empty() ? text : title + ": " + text);
   }
 
   bool find_top_level_window(const std::string& title) override {
