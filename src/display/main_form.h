@@ -67,6 +67,8 @@ class MainForm : public toolkit::Form {
   SingleRandom random_;
   // A failing fade-out tick is told once a saying, not at every tick.
   bool fade_failure_told_ = false;
+  // A list position that cannot be stored is told once a run.
+  bool position_failure_told_ = false;
 };
 
 }  // namespace sorazumi

@@ -348,7 +348,6 @@ TEST_F(SettingsStoreTest, RefusesUnusableNamesAndText) {
   EXPECT_FALSE(fs::exists(root()));
 }
 
-
 TEST(SettingsStoreDefaultRoot, FollowsTheXdgRules) {
   ScopedEnv home("HOME", "/home/someone");
   {
