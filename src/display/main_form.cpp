@@ -204,19 +204,22 @@ void MainForm::next_word() {
     Cur_Word = List1.List(to_index(index));
     return;
   }
-  const std::string stored = module1_.GetSetting("num", "0");
-  const double position = store::StrictNumber(stored);
+  // Where the store would not take the position, this run walks on from its own.
+  const double position = unstored_position_ ? *unstored_position_
+                                             : store::StrictNumber(module1_.GetSetting("num", "0"));
   std::string word = List1.List(to_index(position));
   double next = position + 1;
   if (next > n - 1) next = 0;
   Cur_Word = std::move(word);
-  // A position that cannot be stored is only not kept: the display goes on.
+  // A position that cannot be stored is only not kept for the next run: the display goes on.
   try {
     module1_.SaveSetting("num", number_text(next));
+    unstored_position_.reset();
   } catch (const store::StoreError& e) {
-    if (!position_failure_told_)
+    if (!unstored_position_told_)
       std::fprintf(stderr, "sorazumi: the list position is not kept: %s\n", e.what());
-    position_failure_told_ = true;
+    unstored_position_told_ = true;
+    unstored_position_ = next;
   }
 }
 
