@@ -75,6 +75,12 @@ class GtkHostBackend final : public HostBackend, private gtk::ForeignWindow::Obs
   void message_box(const std::string& text, const std::string& title) override {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
   }
+  // Nobody can answer over the host's window: the question is told and answered no.
+  bool question_box(const std::string& text, const std::string& title, const std::string&,
+                    const std::string& no) override {
+    std::fprintf(stderr, "%s: %s (%s)\n", title.c_str(), text.c_str(), no.c_str());
+    return false;
+  }
 
   bool find_top_level_window(const std::string& title) override {
     return gtk_->find_top_level_window(title);

@@ -130,6 +130,13 @@ class GtkBackend : public Backend {
     gtk::RunMessageDialog(text, title, *loop_);
   }
 
+  bool question_box(const std::string& text, const std::string& title, const std::string& yes,
+                    const std::string& no) override {
+    gtk::TimerQueue::LoopScope scope(timers_);
+    bridge_->start();
+    return gtk::RunQuestionDialog(text, title, yes, no, *loop_);
+  }
+
   std::optional<Color> system_color(int index) const override {
     auto [it, added] = theme_colors_.try_emplace(index);
     if (added) it->second = gtk::ThemeSystemColor(gdk_screen_get_default(), index);
