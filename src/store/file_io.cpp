@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <system_error>
 
 namespace store {
@@ -192,10 +193,8 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, File
     state->size = data.size();
     state->modified_ns =
         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    // FNV-1a: no cryptography, a check that the bytes are the ones read before.
-    std::uint64_t h = 0xcbf29ce484222325u;
-    for (unsigned char c : data) h = (h ^ c) * 0x100000001b3u;
-    state->digest = h;
+    // No cryptography: a check, within one run, that the bytes are the ones read before.
+    state->digest = std::hash<std::string_view>{}(data);
   }
   return data;
 }

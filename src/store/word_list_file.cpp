@@ -122,37 +122,40 @@ class EntryDecoder {
   }
 
   void entry(std::string_view bytes) const {
-    std::string line;
+    // The decoded line becomes the text in place: most lines are the save's own form.
+    std::string text;
     bool encodes_back = true;
     if (encoding_ == WordListEncoding::kCodePage932) {
       Cp932Decoding decoded = DecodeCp932(bytes);
-      line = std::move(decoded.text);
+      text = std::move(decoded.text);
       encodes_back = decoded.encodes_back;
     } else {
-      line = ToCodePageForms(bytes);
+      text = ToCodePageForms(bytes);
     }
-    std::string text(EntryText(line));
+    const std::string_view view = EntryText(text);
+    const std::size_t start = static_cast<std::size_t>(view.data() - text.data());
+    const std::size_t length = view.size();
+    const bool quoted_whole =
+        start == 1 && length + 2 == text.size() && text.front() == '"' && text.back() == '"';
     // A NUL would end the text wherever it is taken as a C string: it is shown as U+FFFD,
     // and its line kept.
-    bool nul = false;
-    for (std::size_t p = text.find('\0'); p != std::string::npos; p = text.find('\0', p)) {
-      text.replace(p, 1, kReplacement);
-      nul = true;
-    }
-    const bool same_form = encodes_back && !nul && line.size() == text.size() + 2 &&
-                           line.front() == '"' && line.back() == '"' &&
-                           std::string_view(line).substr(1, text.size()) == text;
-    if (!same_form) {
+    const bool nul = view.find('\0') != std::string_view::npos;
+    const bool keep = !encodes_back || nul || !quoted_whole;
+    if (keep) {
       if (encoding_ == WordListEncoding::kCodePage932) {
         read_.kept.push_back({read_.entries.size(), std::string(bytes)});
       } else {
         // A line with a character the code page lacks is named when it is saved.
         try {
-          read_.kept.push_back({read_.entries.size(), Utf8ToCp932(line)});
+          read_.kept.push_back({read_.entries.size(), Utf8ToCp932(text)});
         } catch (const EncodingError&) {
         }
       }
     }
+    text.erase(start + length);
+    text.erase(0, start);
+    for (std::size_t p = text.find('\0'); p != std::string::npos; p = text.find('\0', p))
+      text.replace(p, 1, kReplacement);
     read_.entries.push_back(std::move(text));
   }
 
