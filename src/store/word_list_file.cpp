@@ -121,39 +121,27 @@ class EntryDecoder {
     return encoding_ == WordListEncoding::kCodePage932 ? Cp932ToUtf8(bytes) : std::string(bytes);
   }
 
-  void entry(std::string_view bytes) const {
-    // The decoded line becomes the text in place: most lines are the save's own form.
+  void entry(std::string_view line) const {
+    // Blanks and quotes are never part of a two-byte character: the text is cut from the
+    // line's bytes before they are decoded.
+    const std::string_view bytes = EntryText(line);
+    // A NUL would end the text wherever it is taken as a C string: it is shown as U+FFFD,
+    // and its bytes kept.
+    const bool nul = bytes.find('\0') != std::string_view::npos;
     std::string text;
-    bool encodes_back = true;
     if (encoding_ == WordListEncoding::kCodePage932) {
       Cp932Decoding decoded = DecodeCp932(bytes);
+      if (!decoded.encodes_back || nul)
+        read_.kept.push_back({read_.entries.size(), std::string(bytes)});
       text = std::move(decoded.text);
-      encodes_back = decoded.encodes_back;
     } else {
       text = ToCodePageForms(bytes);
-    }
-    const std::string_view view = EntryText(text);
-    const std::size_t start = static_cast<std::size_t>(view.data() - text.data());
-    const std::size_t length = view.size();
-    const bool quoted_whole =
-        start == 1 && length + 2 == text.size() && text.front() == '"' && text.back() == '"';
-    // A NUL would end the text wherever it is taken as a C string: it is shown as U+FFFD,
-    // and its line kept.
-    const bool nul = view.find('\0') != std::string_view::npos;
-    const bool keep = !encodes_back || nul || !quoted_whole;
-    if (keep) {
-      if (encoding_ == WordListEncoding::kCodePage932) {
-        read_.kept.push_back({read_.entries.size(), std::string(bytes)});
-      } else {
-        // A line with a character the code page lacks is named when it is saved.
-        try {
+      // A text with a character the code page lacks is named when it is saved.
+      if (nul) try {
           read_.kept.push_back({read_.entries.size(), Utf8ToCp932(text)});
         } catch (const EncodingError&) {
         }
-      }
     }
-    text.erase(start + length);
-    text.erase(0, start);
     for (std::size_t p = text.find('\0'); p != std::string::npos; p = text.find('\0', p))
       text.replace(p, 1, kReplacement);
     read_.entries.push_back(std::move(text));
@@ -242,7 +230,7 @@ KeptEntryBytes::KeptEntryBytes(const WordListRead& read) {
   for (std::size_t i = 0; i < read.entries.size(); ++i) {
     const std::string& text = read.entries[i];
     if (kept != read.kept.end() && kept->index == i) {
-      by_text_[text].push_back(kept->line);
+      by_text_[text].push_back(kept->bytes);
       ++kept;
     } else if (texts.contains(text)) {
       by_text_[text].push_back(std::nullopt);
@@ -266,18 +254,18 @@ std::string EncodeWordList(const std::vector<std::string>& entries_utf8,
   std::string contents = IntegerText(static_cast<long long>(entries_utf8.size()));
   contents += kLineEnd;
   for (const std::string& entry : entries_utf8) {
-    const std::string* line = kept.empty() ? nullptr : kept.Find(entry, seen[entry]++);
-    if (line) {
-      contents += *line;
+    contents += '"';
+    const std::string* bytes = kept.empty() ? nullptr : kept.Find(entry, seen[entry]++);
+    if (bytes) {
+      contents += *bytes;
     } else {
-      contents += '"';
       try {
         contents += Utf8ToCp932(entry);
       } catch (const EncodingError& e) {
         throw UnencodableEntry("the entry \"" + entry + "\": " + e.what(), entry, e.character());
       }
-      contents += '"';
     }
+    contents += '"';
     contents += kLineEnd;
   }
   return contents;

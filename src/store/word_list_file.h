@@ -12,9 +12,8 @@
 // nothing. The first line is the count when it begins with a number; otherwise (a quoted
 // saying, say) the file has no count line and every line is an entry. An entry's text is its
 // line without the blanks around it, without its opening double quote and without the closing
-// one that ends the line; quotes and commas inside stay. A line that the save's form (the text
-// between two quotes) would not give back byte for byte is kept as it was read and written
-// back so while its entry stays.
+// one that ends the line; quotes and commas inside stay, and a blank line is an empty entry.
+// Written between quotes again, every such text reads back the same.
 #ifndef SORAZUMI_STORE_WORD_LIST_FILE_H_
 #define SORAZUMI_STORE_WORD_LIST_FILE_H_
 
@@ -55,13 +54,12 @@ inline constexpr std::size_t kMaxWordListEntries = 32767;
 
 enum class WordListEncoding { kCodePage932, kUtf8, kUtf16 };
 
-// An entry's line as the save writes it back (code page 932, without its line end), where
-// writing its text between quotes would not give the line back: bytes that have no character
-// or a NUL (U+FFFD in the text), the second code of a character that has several, blanks
-// around the line, text after a closing quote, an unquoted line.
+// An entry's bytes as the save writes them back between quotes, where encoding its text again
+// would not give them: bytes that have no character or a NUL (U+FFFD in the text), or the
+// second code of a character that has several.
 struct KeptEntry {
   std::size_t index;  // in WordListRead::entries
-  std::string line;
+  std::string bytes;  // code page 932
 };
 
 struct WordListRead {
@@ -74,21 +72,21 @@ struct WordListRead {
   FileState state;        // the file as it was read (ReadWordList only)
 };
 
-// The lines a save writes back for entries read from a file, so that a save changes no entry
+// The bytes a save writes back for entries read from a file, so that a save changes no entry
 // the user did not touch. Entries are known by their text: the list they go into is sorted and
 // edited, and entries with the same text look the same to the user. The first entry of a text
-// takes the first line kept for that text, and so on; an entry beyond them is written afresh.
+// takes the first bytes kept for that text, and so on; an entry beyond them is encoded afresh.
 class KeptEntryBytes {
  public:
   KeptEntryBytes() = default;
   explicit KeptEntryBytes(const WordListRead& read);
 
-  // The kept line of the `nth` entry (from 0) with this text, or nullptr.
+  // The kept bytes of the `nth` entry (from 0) with this text, or nullptr.
   const std::string* Find(const std::string& text, std::size_t nth) const;
   bool empty() const { return by_text_.empty(); }
 
  private:
-  // nullopt: an entry of the text whose line is written afresh.
+  // nullopt: an entry of the text that is encoded afresh.
   std::unordered_map<std::string, std::vector<std::optional<std::string>>> by_text_;
 };
 
@@ -100,7 +98,7 @@ WordListRead ReadWordListBytes(std::string_view bytes);
 // As ReadWordListBytes; a missing or unreadable file gives an incomplete, empty result.
 WordListRead ReadWordList(const std::filesystem::path& path);
 
-// The file's bytes for these UTF-8 entries, kept lines where there are some; throws
+// The file's bytes for these UTF-8 entries, kept bytes where there are some; throws
 // WordListError when there are more than kMaxWordListEntries, UnencodableEntry when one
 // cannot be encoded.
 std::string EncodeWordList(const std::vector<std::string>& entries_utf8,

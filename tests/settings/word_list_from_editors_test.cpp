@@ -36,10 +36,12 @@ struct EditorsFile {
 
 void PrintTo(const EditorsFile& c, std::ostream* os) { *os << c.name; }
 
-// An entry written between quotes.
+// An entry encoded afresh, between quotes.
 Entry Text(const std::string& utf8) { return {utf8, "\"" + store::Utf8ToCp932(utf8) + "\""}; }
-// An entry whose line is written back as the file had it.
-Entry Kept(const std::string& utf8, const std::string& line) { return {utf8, line}; }
+// An entry whose bytes are written back between quotes as the file had them.
+Entry Kept(const std::string& utf8, const std::string& bytes) {
+  return {utf8, "\"" + bytes + "\""};
+}
 std::string Quoted(const std::string& utf8) { return "\"" + store::Utf8ToCp932(utf8) + "\""; }
 
 // The lines of a file the program wrote: the count, then each entry's line.
@@ -123,16 +125,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EditorsFile{"BytesThatDoNotDecode",
                     "4\r\n\"a\x81\"\r\n\"\x85\x40\"\r\n\"\x90\x53\"\r\n\"\x86\x40z\"\r\n",
-                    {Kept("a\uFFFD", "\"a\x81\""), Kept("\uFFFD", "\"\x85\x40\""), Text("心"),
-                     Kept("\uFFFDz", "\"\x86\x40z\"")}},
-        EditorsFile{"LookAlikes",
-                    "3\r\n\"\x85\x40\"\r\n\"\x86\x40\"\r\n\"\x9F\"\r\n",
-                    {Kept("\uFFFD", "\"\x85\x40\""), Kept("\uFFFD", "\"\x86\x40\""),
-                     Kept("\uFFFD", "\"\x9F\"")}},
+                    {Kept("a\uFFFD", "a\x81"), Kept("\uFFFD", "\x85\x40"), Text("心"),
+                     Kept("\uFFFDz", "\x86\x40z")}},
         EditorsFile{
-            "SecondCodesOfACharacter",
-            "3\r\n\"\xED\x40\"\r\n\"\xFA\x5C\"\r\n\"\x87\x90\"\r\n",
-            {Kept("纊", "\"\xED\x40\""), Kept("纊", "\"\xFA\x5C\""), Kept("≒", "\"\x87\x90\"")}},
+            "LookAlikes",
+            "3\r\n\"\x85\x40\"\r\n\"\x86\x40\"\r\n\"\x9F\"\r\n",
+            {Kept("\uFFFD", "\x85\x40"), Kept("\uFFFD", "\x86\x40"), Kept("\uFFFD", "\x9F")}},
+        EditorsFile{"SecondCodesOfACharacter",
+                    "3\r\n\"\xED\x40\"\r\n\"\xFA\x5C\"\r\n\"\x87\x90\"\r\n",
+                    {Kept("纊", "\xED\x40"), Kept("纊", "\xFA\x5C"), Kept("≒", "\x87\x90")}},
         // Counts too small, or none, and lines as hands write them: nothing is lost.
         EditorsFile{"NoCountLine", "\"a\"\r\n\"b\"\r\n", {Text("a"), Text("b")}},
         EditorsFile{
@@ -143,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditorsFile{"BlankLineAndCommasAndQuotes",
                     "2\r\n" + store::Utf8ToCp932("猿も,木から") + "\r\n\r\n" +
                         store::Utf8ToCp932("\"猿も\"木\"から\"") + "\r\n\"x\"tail\r\n",
-                    {Kept("猿も,木から", store::Utf8ToCp932("猿も,木から")), Kept("", ""),
-                     Text("猿も\"木\"から"), Kept("x\"tail", "\"x\"tail")}},
+                    {Text("猿も,木から"), Text(""), Text("猿も\"木\"から"), Text("x\"tail")}},
         EditorsFile{"NulAtTheStartOfALine",
                     std::string("1\r\n\0\"a\"\r\n", 9),
                     {Kept("\uFFFD\"a\"", std::string("\0\"a\"", 4))}},
@@ -153,20 +153,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {Text("石の上にも→三年"), Text("急がば回れ")}},
         EditorsFile{"Utf16BigEndian",
                     Utf16("1\r\n\"花より団子\"\r\n一期一会\r\n", true),
-                    {Text("花より団子"), Kept("一期一会", store::Utf8ToCp932("一期一会"))}},
-        EditorsFile{"CodePage932WithLineFeeds",
-                    "2\n\"\x90\x53\"\n\x8B\x5A",
-                    {Text("心"), Kept("技", "\x8B\x5A")}},
+                    {Text("花より団子"), Text("一期一会")}},
+        EditorsFile{
+            "CodePage932WithLineFeeds", "2\n\"\x90\x53\"\n\x8B\x5A", {Text("心"), Text("技")}},
         EditorsFile{"Utf8",
                     "2\r\n\"石の上にも→三年\"\r\n\"急がば回れ\"\r\n",
                     {Text("石の上にも→三年"), Text("急がば回れ")}},
         EditorsFile{"Utf8WithAMark",
                     kMark + "2\r\n\"猿も木から落ちる\"\r\n\"ｶﾀｶﾅ\"\r\n",
                     {Text("猿も木から落ちる"), Text("ｶﾀｶﾅ")}},
-        EditorsFile{
-            "Utf8WithLineFeedsAndNoLastLineEnd",
-            "3\n\"花より団子\"\n一期一会\n\"a,b\"",
-            {Text("花より団子"), Kept("一期一会", store::Utf8ToCp932("一期一会")), Text("a,b")}},
+        EditorsFile{"Utf8WithLineFeedsAndNoLastLineEnd",
+                    "3\n\"花より団子\"\n一期一会\n\"a,b\"",
+                    {Text("花より団子"), Text("一期一会"), Text("a,b")}},
         EditorsFile{"Utf8AsLinuxWritesIt", kMark + "1\n\"波〜−\"\n", {Text("波～－")}}),
     [](const auto& info) { return std::string(info.param.name); });
 

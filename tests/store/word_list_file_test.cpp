@@ -469,8 +469,9 @@ TEST(KeptBytes, ADeletedLookAlikeTakesTheLastBytesOfItsTextWithIt) {
   EXPECT_EQ(EncodeWordList({"z"}, kept), FileOf({"z"}));
 }
 
-// Lines written by hand come back byte for byte, and the count becomes the true one.
-TEST(KeptBytes, EveryHandWrittenLineComesBackAsItWas) {
+// Lines written by hand come back as the same entries, each between quotes, with the true
+// count; bytes that have no character, and NULs, come back as they were.
+TEST(KeptBytes, EveryHandWrittenLineComesBackAsTheSameEntry) {
   const Entries lines = {Utf8ToCp932("猿も,木から"),
                          Utf8ToCp932("\"猿も\"木\"から\""),
                          "",
@@ -478,7 +479,15 @@ TEST(KeptBytes, EveryHandWrittenLineComesBackAsItWas) {
                          "\"x\"junk",
                          std::string("\0\"n\"", 4),
                          "\"\x81\"tail",
-                         "\"plain\""};
+                         "\""};
+  const Entries saved = {Utf8ToCp932("猿も,木から"),
+                         Utf8ToCp932("猿も\"木\"から"),
+                         "",
+                         "a",
+                         "x\"junk",
+                         std::string("\0\"n\"", 4),
+                         "\x81\"tail",
+                         ""};
   std::string file = "1\r\n";
   for (const std::string& line : lines) file += line + "\r\n";
   const WordListRead read = ReadWordListBytes(file);
@@ -486,15 +495,11 @@ TEST(KeptBytes, EveryHandWrittenLineComesBackAsItWas) {
   ASSERT_EQ(read.entries.size(), lines.size());
   Entries entries = read.entries;
   entries.push_back("新");
-  std::string expected = std::to_string(lines.size() + 1) + "\r\n";
-  for (const std::string& line : lines) expected += line + "\r\n";
-  expected += "\"" + Utf8ToCp932("新") + "\"\r\n";
-  EXPECT_EQ(EncodeWordList(entries, KeptEntryBytes(read)), expected);
-  // Deleting one leaves the others as they were.
-  entries.erase(entries.begin() + 1);
-  const std::string again = EncodeWordList(entries, KeptEntryBytes(read));
-  EXPECT_EQ(again.find(Utf8ToCp932("木\"から")), std::string::npos);
-  EXPECT_NE(again.find(Utf8ToCp932("猿も,木から") + "\r\n"), std::string::npos);
+  Entries expected = saved;
+  expected.push_back(Utf8ToCp932("新"));
+  const std::string written = EncodeWordList(entries, KeptEntryBytes(read));
+  EXPECT_EQ(written, FileOf(expected));
+  EXPECT_EQ(ReadWordListBytes(written).entries, entries);
 }
 
 TEST(KeptBytes, AUtf16FileIsSavedInCodePage932WithCrLf) {
@@ -502,7 +507,7 @@ TEST(KeptBytes, AUtf16FileIsSavedInCodePage932WithCrLf) {
     const WordListRead read = ReadWordListBytes(Utf16("\"石の上にも→三年\"\n〜\n", big_endian));
     ASSERT_EQ(read.encoding, WordListEncoding::kUtf16);
     EXPECT_EQ(EncodeWordList(read.entries, KeptEntryBytes(read)),
-              "2\r\n\"" + Utf8ToCp932("石の上にも→三年") + "\"\r\n\x81\x60\r\n");
+              FileOf({Utf8ToCp932("石の上にも→三年"), "\x81\x60"}));
   }
 }
 
