@@ -136,11 +136,13 @@ class EntryDecoder {
       text = std::move(decoded.text);
     } else {
       text = ToCodePageForms(bytes);
-      // A text with a character the code page lacks is named when it is saved.
-      if (nul) try {
+      if (nul) {
+        // A text with a character the code page lacks is named when it is saved.
+        try {
           read_.kept.push_back({read_.entries.size(), Utf8ToCp932(text)});
         } catch (const EncodingError&) {
         }
+      }
     }
     for (std::size_t p = text.find('\0'); p != std::string::npos; p = text.find('\0', p))
       text.replace(p, 1, kReplacement);
