@@ -54,10 +54,11 @@ std::int32_t to_int32(double v) {
   return static_cast<std::int32_t>(r);
 }
 
-std::int16_t to_int16(double v) {
+// An index into a list, rounded half to even; one beyond the list reads as an empty entry.
+long to_index(double v) {
   const double r = std::nearbyint(v);
-  if (!(r >= -32768.0 && r <= 32767.0)) throw OutOfRange("index out of 16-bit range");
-  return static_cast<std::int16_t>(r);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw OutOfRange("index out of range");
+  return static_cast<long>(r);
 }
 
 // The shortest decimal text of a number: the integer text for whole numbers.
@@ -166,21 +167,32 @@ bool MainForm::list_order() const {
 }
 
 void MainForm::next_word() {
-  const double n = store::LeadingNumber(module1_.Word_Count);
+  // The entries the file holds, whatever its count line says: the dialog shows the same.
+  const double n = static_cast<double>(List1.size());
   if (!list_order()) {
     const float r = random_.next();
     const double index = std::floor(n * static_cast<double>(r) + 1) - 1;
-    Cur_Word = List1.List(to_int16(index));
+    Cur_Word = List1.List(to_index(index));
     return;
   }
-  const std::string stored = module1_.GetSetting("num", "0");
-  const std::int16_t index = store::ToInt16(stored);
-  const double position = store::StrictNumber(stored);
-  std::string word = List1.List(index);
+  // Where the store would not take the position, this run walks on from its own.
+  const double position = unstored_position_ ? *unstored_position_
+                                             : store::StrictNumber(module1_.GetSetting("num", "0"));
+  std::string word = List1.List(to_index(position));
   double next = position + 1;
   if (next > n - 1) next = 0;
   Cur_Word = std::move(word);
-  module1_.SaveSetting("num", number_text(next));
+  // A position that cannot be stored is only not kept for the next run: the display goes on.
+  try {
+    module1_.SaveSetting("num", number_text(next));
+    unstored_position_.reset();
+  } catch (const store::StoreError& e) {
+    if (!unstored_position_told_)
+      report::Log(report::Level::kWarning,
+                  std::string("the list position is not kept: ") + e.what());
+    unstored_position_told_ = true;
+    unstored_position_ = next;
+  }
 }
 
 namespace {

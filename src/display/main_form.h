@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "display/single_random.h"
@@ -67,6 +68,9 @@ class MainForm : public toolkit::Form {
   SingleRandom random_;
   // A failing fade-out tick is told once a saying, not at every tick.
   bool fade_failure_told_ = false;
+  // The list position the store would not take, told once a run.
+  std::optional<double> unstored_position_;
+  bool unstored_position_told_ = false;
 };
 
 }  // namespace sorazumi

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "dialogs/cColor.h"
@@ -284,7 +285,9 @@ void SETTEI::Form_Load() {
 void SETTEI::read_word_list() {
   // A file that fails part-way keeps what was read; the display's own read
   // has already refused a missing or short file.
-  const store::WordListRead list = store::ReadWordList(module1_.word_list().ReadPath());
+  read_path_ = module1_.word_list().ReadPath();
+  const store::WordListRead list = store::ReadWordList(read_path_);
+  read_state_ = list.state;
   module1_.Word_Count = list.count_item;
   kept_bytes_ = store::KeptEntryBytes(list);
   for (const std::string& entry : list.entries) List_Words.AddItem(entry);
@@ -352,9 +355,17 @@ bool SETTEI::write_word_list() {
     if (n > kMaxEntries)
       throw store::WordListError(std::to_string(n) + " entries, at most " +
                                  std::to_string(kMaxEntries) + " fit");
+    if (!may_replace(path)) return false;
     store::FolderForSaving folder(path);
     store::WriteWordList(path, entries, kept_bytes_);
     folder.Keep();
+    // A save pressed again (after a setting failed) replaces what this one wrote.
+    read_path_ = path;
+    try {
+      read_state_ = store::CurrentFileState(path);
+    } catch (const std::system_error& e) {
+      report::Log(report::Level::kWarning, e.what());
+    }
     return true;
   } catch (const store::UnencodableEntry& e) {
     report::Log(report::Level::kError, e.what());
@@ -367,6 +378,28 @@ bool SETTEI::write_word_list() {
                      e.what() + "\n\n一覧も設定も保存されていません。");
     return false;
   }
+}
+
+bool SETTEI::may_replace(const std::filesystem::path& path) {
+  // Where the dialog read another file (the list beside the program), the one it saves into
+  // was not there.
+  const store::FileState expected = path == read_path_ ? read_state_ : store::FileState{};
+  store::FileState now;
+  try {
+    now = store::CurrentFileState(path);
+  } catch (const std::system_error& e) {
+    return true;  // what cannot be read is not compared; the save says why it fails
+  }
+  // The bytes decide: a file only touched holds no edit to lose.
+  if (now.exists == expected.exists && now.size == expected.size && now.digest == expected.digest)
+    return true;
+  report::Log(report::Level::kWarning, path.string() + " changed after the dialog read it");
+  return runtime().MsgBoxYesNo(
+      "データファイル「" + path.string() +
+          "」は、この画面が読み込んだ後にほかで書き換えられています。\n\n"
+          "この画面の一覧で置き換えますか？\n"
+          "置き換えないときは何も保存されず、この画面の編集はそのまま残ります。",
+      "置き換える", "置き換えない");
 }
 
 std::vector<SETTEI::SettingText> SETTEI::settings_to_store() const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,6 +80,9 @@ class SETTEI : public toolkit::Form {
   // The save's steps; false when one failed and the user was told.
   bool write_word_list();
   bool store_settings();
+  // Whether the file a save would replace is still what the dialog read, or the user chose
+  // to replace it all the same.
+  bool may_replace(const std::filesystem::path& path);
 
   // A setting as the save writes it: its key, the state of its control, and its text.
   struct SettingText {
@@ -91,6 +95,9 @@ class SETTEI : public toolkit::Form {
   Module1& module1_;
   // The bytes of entries that the file held and a fresh encoding would change.
   store::KeptEntryBytes kept_bytes_;
+  // The word list file the dialog read, and what it was then.
+  std::filesystem::path read_path_;
+  store::FileState read_state_;
   // What the load found stored, and the state each control had then.
   std::map<std::string, std::string, std::less<>> stored_texts_;
   std::map<std::string, std::string, std::less<>> loaded_states_;

@@ -84,7 +84,7 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 }
 
 // The parsed file, or the parser's reason in `reason`.
-KeyFilePtr Parse(const std::string& data, std::string& reason) {
+KeyFilePtr Parse(std::string_view data, std::string& reason) {
   KeyFilePtr file(g_key_file_new());
   GError* raw = nullptr;
   if (!g_key_file_load_from_data(file.get(), data.data(), data.size(), kLoadFlags, &raw)) {
@@ -112,12 +112,36 @@ class WriteLock {
   UniqueFd fd_;  // closing it releases the lock
 };
 
+// The first free name of settings.ini.broken, settings.ini.broken.2, ...: an earlier broken
+// file is kept too.
 void MoveAside(const fs::path& path, const std::string& reason) {
-  fs::path broken = path.string() + ".broken";
-  if (::rename(path.c_str(), broken.c_str()) != 0) ThrowErrno("cannot move aside", path);
-  report::Log(report::Level::kWarning, path.string() +
-                                           ": cannot be read as settings, moved aside to " +
-                                           broken.string() + ": " + reason);
+  for (int n = 1;; ++n) {
+    const fs::path broken = path.string() + ".broken" + (n == 1 ? "" : "." + std::to_string(n));
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, broken.c_str(), RENAME_NOREPLACE) == 0) {
+      report::Log(report::Level::kWarning, path.string() +
+                                               ": cannot be read as settings, moved aside to " +
+                                               broken.string() + ": " + reason);
+      return;
+    }
+    if (errno == EEXIST && n < 10000) continue;
+    ThrowErrno("cannot move aside", path);
+  }
+}
+
+// The text a key file parser takes: without the byte-order mark that Windows editors put
+// first, and without NUL bytes, which would hide the rest of their line from it. Says what
+// it took away in `note`.
+std::string_view ParsableText(std::string& data, std::string& note) {
+  std::string_view text = data;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (text.find('\0') == std::string_view::npos) return text;
+  std::string cleaned;
+  cleaned.reserve(text.size());
+  for (char c : text)
+    if (c != '\0') cleaned += c;
+  data = std::move(cleaned);
+  note = "NUL bytes in the file are ignored";
+  return data;
 }
 
 // With the write lock held: the current file, an empty one when it is missing, or, when it
@@ -126,7 +150,8 @@ KeyFilePtr LoadLocked(const fs::path& path) {
   std::optional<std::string> data = ReadFile(path);
   if (data) {
     std::string reason;
-    if (KeyFilePtr file = Parse(*data, reason)) return file;
+    std::string note;
+    if (KeyFilePtr file = Parse(ParsableText(*data, note), reason)) return file;
     MoveAside(path, reason);
   }
   return KeyFilePtr(g_key_file_new());
@@ -146,7 +171,11 @@ KeyFilePtr LoadForReading(const fs::path& folder, const fs::path& path, std::str
   }
   if (!data) return nullptr;
   std::string reason;
-  if (KeyFilePtr file = Parse(*data, reason)) return file;
+  std::string note;
+  if (KeyFilePtr file = Parse(ParsableText(*data, note), reason)) {
+    if (!note.empty()) problem = path.string() + ": " + note;
+    return file;
+  }
   try {
     WriteLock lock(folder);
     return LoadLocked(path);

@@ -7,8 +7,11 @@
 // so concurrent writers in other processes lose nothing.
 //
 // A file that exists but cannot be parsed is never overwritten: the first read or write that
-// meets it renames it to settings.ini.broken (a read may do so too, under the write lock, which
-// creates the lock file), says so on standard error, and continues as if it were missing.
+// meets it renames it to settings.ini.broken, or .broken.2 and on where earlier ones are kept
+// (a read may do so too, under the write lock, which creates the lock file), says so on
+// standard error, and continues as if it were missing. A byte-order mark before the first
+// line (Windows editors write one) and NUL bytes are no part of the file's text: they are
+// read past, and a write leaves them out.
 // Something there that is not a readable regular file (a folder, a pipe, a file the user may
 // not read) is left where it is: reads give the defaults, saying so once on standard error,
 // and writes fail.

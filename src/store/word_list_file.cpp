@@ -1,5 +1,6 @@
 #include "store/word_list_file.h"
 
+#include <cmath>
 #include <cstdint>
 #include <system_error>
 #include <unordered_set>
@@ -12,16 +13,16 @@
 namespace store {
 namespace {
 
-// The file is split on raw bytes before decoding. That is safe in code page 932: trail bytes
-// are 0x40-0x7E and 0x80-0xFC, so a quote (0x22), comma (0x2C), CR (0x0D), LF (0x0A), space or
-// tab is never the second half of a two-byte character, and a byte 0x5C (a possible trail
-// byte) means nothing here. Each item is then decoded on its own, lead bytes with their trails.
+// The file is split into lines on raw bytes before decoding. That is safe in code page 932:
+// trail bytes are 0x40-0x7E and 0x80-0xFC, so CR (0x0D) or LF (0x0A) is never the second half
+// of a two-byte character, and the same holds for UTF-8, whose multi-byte characters hold no
+// ASCII byte. Each line is then decoded on its own. UTF-16 is turned into UTF-8 first.
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-bool IsSeparator(char c) { return c == ',' || IsLineEnd(c); }
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 // Valid UTF-8 that holds a character of three bytes or more, as Japanese text does. Code page
 // 932 text practically never is: its kana rows begin with bytes that cannot begin a UTF-8
@@ -37,22 +38,115 @@ bool IsUtf8Text(std::string_view bytes) {
   return wide;
 }
 
-// The same splitting holds for UTF-8, whose multi-byte characters hold no ASCII byte.
+// UTF-16 after its mark, as UTF-8; a lone surrogate or a last odd byte becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool big_endian) {
+  std::string out;
+  out.reserve(bytes.size() * 3 / 2);
+  auto unit = [&](std::size_t i) -> char32_t {
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+    return big_endian ? (b0 << 8 | b1) : (b1 << 8 | b0);
+  };
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    const char32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+      const char32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    if (u >= 0xD800 && u <= 0xDFFF)
+      out += kReplacement;
+    else
+      AppendUtf8(out, u);
+  }
+  if (i < bytes.size()) out += kReplacement;
+  return out;
+}
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The text of an entry line: without the blanks around it, its opening quote, and the closing
+// quote that ends it.
+std::string_view EntryText(std::string_view line) {
+  std::string_view t = Trimmed(line);
+  if (!t.starts_with('"')) return t;
+  t.remove_prefix(1);
+  if (t.ends_with('"')) t.remove_suffix(1);
+  return t;
+}
+
+// Whether a count line begins with a number: a sign, then a digit or a point and a digit.
+bool BeginsWithNumber(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  while (i < t.size() && IsBlank(t[i])) ++i;
+  if (i < t.size() && t[i] == '.') ++i;
+  return i < t.size() && t[i] >= '0' && t[i] <= '9';
+}
+
+// The lines of the text; a line end after the last line starts no line of its own.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : text_(text) {}
+  std::optional<std::string_view> next() {
+    if (pos_ >= text_.size()) return std::nullopt;
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && !IsLineEnd(text_[pos_])) ++pos_;
+    const std::string_view line = text_.substr(start, pos_ - start);
+    if (pos_ < text_.size()) {
+      if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
+      ++pos_;
+    }
+    return line;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
 class EntryDecoder {
  public:
   EntryDecoder(WordListEncoding encoding, WordListRead& read) : encoding_(encoding), read_(read) {}
 
   std::string count(std::string_view bytes) const {
-    return encoding_ == WordListEncoding::kUtf8 ? std::string(bytes) : Cp932ToUtf8(bytes);
+    return encoding_ == WordListEncoding::kCodePage932 ? Cp932ToUtf8(bytes) : std::string(bytes);
   }
-  void entry(std::string_view bytes) const {
-    if (encoding_ == WordListEncoding::kUtf8) {
-      read_.entries.push_back(ToCodePageForms(bytes));
-      return;
+
+  void entry(std::string_view line) const {
+    // Blanks and quotes are never part of a two-byte character: the text is cut from the
+    // line's bytes before they are decoded.
+    const std::string_view bytes = EntryText(line);
+    // A NUL would end the text wherever it is taken as a C string: it is shown as U+FFFD,
+    // and its bytes kept.
+    const bool nul = bytes.find('\0') != std::string_view::npos;
+    std::string text;
+    if (encoding_ == WordListEncoding::kCodePage932) {
+      Cp932Decoding decoded = DecodeCp932(bytes);
+      if (!decoded.encodes_back || nul)
+        read_.kept.push_back({read_.entries.size(), std::string(bytes)});
+      text = std::move(decoded.text);
+    } else {
+      text = ToCodePageForms(bytes);
+      if (nul) {
+        // A text with a character the code page lacks is named when it is saved.
+        try {
+          read_.kept.push_back({read_.entries.size(), Utf8ToCp932(text)});
+        } catch (const EncodingError&) {
+        }
+      }
     }
-    Cp932Decoding decoded = DecodeCp932(bytes);
-    if (!decoded.encodes_back) read_.kept.push_back({read_.entries.size(), std::string(bytes)});
-    read_.entries.push_back(std::move(decoded.text));
+    for (std::size_t p = text.find('\0'); p != std::string::npos; p = text.find('\0', p))
+      text.replace(p, 1, kReplacement);
+    read_.entries.push_back(std::move(text));
   }
 
  private:
@@ -62,71 +156,47 @@ class EntryDecoder {
 
 }  // namespace
 
-std::optional<std::string_view> WordListItems::NextBytes() {
-  const std::size_t size = bytes_.size();
-  while (pos_ < size && IsBlank(bytes_[pos_])) ++pos_;
-  if (pos_ >= size) return std::nullopt;
-
-  std::string_view item;
-  if (bytes_[pos_] == '"') {
-    const std::size_t start = pos_ + 1;
-    std::size_t close = bytes_.find('"', start);
-    if (close == std::string_view::npos) {
-      pos_ = size;
-      return bytes_.substr(start);
-    }
-    item = bytes_.substr(start, close - start);
-    pos_ = close + 1;
-    while (pos_ < size && !IsSeparator(bytes_[pos_])) ++pos_;
-  } else {
-    const std::size_t start = pos_;
-    while (pos_ < size && !IsSeparator(bytes_[pos_])) ++pos_;
-    std::size_t end = pos_;
-    while (end > start && IsBlank(bytes_[end - 1])) --end;
-    item = bytes_.substr(start, end - start);
-  }
-  // Consume one separator; CR LF counts as one.
-  if (pos_ < size) {
-    if (bytes_[pos_] == '\r' && pos_ + 1 < size && bytes_[pos_ + 1] == '\n') ++pos_;
-    ++pos_;
-  }
-  return item;
-}
-
-std::optional<std::string> WordListItems::next() {
-  std::optional<std::string_view> item = NextBytes();
-  if (!item) return std::nullopt;
-  return Cp932ToUtf8(*item);
-}
-
 WordListRead ReadWordListBytes(std::string_view bytes) {
   WordListRead result;
-  // A mark is no text in either reading: in code page 932 its first two bytes have no
-  // character, and they would spoil the count.
-  const bool marked = bytes.starts_with(kByteOrderMark);
-  if (marked) bytes.remove_prefix(kByteOrderMark.size());
-  if (marked ? IsUtf8(bytes) : IsUtf8Text(bytes)) result.encoding = WordListEncoding::kUtf8;
+  std::string converted;
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    converted = Utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
+    bytes = converted;
+    result.encoding = WordListEncoding::kUtf16;
+  } else {
+    // A mark is no text in either reading: in code page 932 its first two bytes have no
+    // character, and they would spoil the count.
+    const bool marked = bytes.starts_with(kByteOrderMark);
+    if (marked) bytes.remove_prefix(kByteOrderMark.size());
+    if (marked ? IsUtf8(bytes) : IsUtf8Text(bytes)) result.encoding = WordListEncoding::kUtf8;
+  }
   const EntryDecoder decode(result.encoding, result);
 
-  WordListItems items(bytes);
-  std::optional<std::string_view> count = items.NextBytes();
-  if (!count) {
-    result.failure = "the file has no entry count";
+  Lines lines(bytes);
+  std::optional<std::string_view> first = lines.next();
+  if (!first) {
+    result.failure = "the file holds nothing";
     return result;
   }
-  result.count_item = decode.count(*count);
-  const double promised = LeadingNumber(result.count_item);
-  // Counted in integers so a huge count cannot stall on 1 + 1e300 == 1e300; the file runs
-  // out of items long before the counter wraps. Nothing is reserved for the count: it is
-  // untrusted.
-  for (std::uint64_t i = 1; static_cast<double>(i) <= promised; ++i) {
-    std::optional<std::string_view> entry = items.NextBytes();
-    if (!entry) {
-      result.failure =
-          "the file ends after " + std::to_string(i - 1) + " of " + result.count_item + " entries";
+  const bool counted = BeginsWithNumber(Trimmed(*first));
+  if (counted) {
+    // The count is the line's first item; what follows a comma there is an entry.
+    const std::size_t comma = first->find(',');
+    result.count_item = decode.count(Trimmed(first->substr(0, comma)));
+    if (comma != std::string_view::npos && !Trimmed(first->substr(comma + 1)).empty())
+      decode.entry(first->substr(comma + 1));
+  } else {
+    decode.entry(*first);
+  }
+  while (std::optional<std::string_view> line = lines.next()) decode.entry(*line);
+
+  if (counted) {
+    const double promised = std::floor(LeadingNumber(result.count_item));
+    if (static_cast<double>(result.entries.size()) < promised) {
+      result.failure = "the file ends after " + std::to_string(result.entries.size()) + " of " +
+                       result.count_item + " entries";
       return result;
     }
-    decode.entry(*entry);
   }
   result.complete = true;
   return result;
@@ -134,8 +204,9 @@ WordListRead ReadWordListBytes(std::string_view bytes) {
 
 WordListRead ReadWordList(const std::filesystem::path& path) {
   std::optional<std::string> bytes;
+  FileState state;
   try {
-    bytes = ReadWholeFile(path);
+    bytes = ReadWholeFile(path, &state);
   } catch (const std::system_error& e) {
     WordListRead result;
     result.failure = e.what();
@@ -146,7 +217,9 @@ WordListRead ReadWordList(const std::filesystem::path& path) {
     result.failure = "cannot open " + path.string() + ": no such file";
     return result;
   }
-  return ReadWordListBytes(*bytes);
+  WordListRead result = ReadWordListBytes(*bytes);
+  result.state = state;
+  return result;
 }
 
 KeptEntryBytes::KeptEntryBytes(const WordListRead& read) {
@@ -162,15 +235,15 @@ KeptEntryBytes::KeptEntryBytes(const WordListRead& read) {
       by_text_[text].push_back(kept->bytes);
       ++kept;
     } else if (texts.contains(text)) {
-      by_text_[text].push_back(Utf8ToCp932(text));  // it encodes back, or it would be kept
+      by_text_[text].push_back(std::nullopt);
     }
   }
 }
 
 const std::string* KeptEntryBytes::Find(const std::string& text, std::size_t nth) const {
   const auto found = by_text_.find(text);
-  if (found == by_text_.end() || nth >= found->second.size()) return nullptr;
-  return &found->second[nth];
+  if (found == by_text_.end() || nth >= found->second.size() || !found->second[nth]) return nullptr;
+  return &*found->second[nth];
 }
 
 std::string EncodeWordList(const std::vector<std::string>& entries_utf8,

@@ -1,11 +1,19 @@
-// The word list file, in the original program's format: code page 932, every item followed
-// by CR LF; first the number of entries, then each entry in double quotes, unescaped.
+// The word list file, in the original program's format: code page 932, every line ended by
+// CR LF; first the number of entries, then each entry in double quotes, unescaped.
 //
-// Files that a text editor wrote are read too: one that begins with a byte-order mark and is
-// valid UTF-8 after it, or one that is valid UTF-8 and holds a character of three bytes or
-// more (Japanese text does; code page 932 Japanese practically never is valid UTF-8), is read
-// as UTF-8; line ends may be LF alone, and the last line may have none. A save always writes
-// the program's own format.
+// Files that a text editor wrote are read too: one that begins with a UTF-16 byte-order mark
+// (either byte order) is read as UTF-16; one that begins with a UTF-8 mark and is valid UTF-8
+// after it, or one that is valid UTF-8 and holds a character of three bytes or more (Japanese
+// text does; code page 932 Japanese practically never is valid UTF-8), is read as UTF-8. Line
+// ends may be LF or CR alone, and the last line may have none. A save always writes the
+// program's own format.
+//
+// Every line is one entry, whatever the count says: a count too small, or none, loses
+// nothing. The first line is the count when it begins with a number; otherwise (a quoted
+// saying, say) the file has no count line and every line is an entry. An entry's text is its
+// line without the blanks around it, without its opening double quote and without the closing
+// one that ends the line; quotes and commas inside stay, and a blank line is an empty entry.
+// Written between quotes again, every such text reads back the same.
 #ifndef SORAZUMI_STORE_WORD_LIST_FILE_H_
 #define SORAZUMI_STORE_WORD_LIST_FILE_H_
 
@@ -18,6 +26,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "store/file_io.h"
 
 namespace store {
 
@@ -44,42 +54,24 @@ inline constexpr std::size_t kMaxWordListEntries = 32767;
 // Inside an entry, where the displayed saying breaks its line.
 inline constexpr const char kLineBreakMarker[] = "→";
 
-// Splits file bytes into items the way the original's reader did. Items are separated by
-// commas and line ends (CR LF, lone LF, lone CR); blanks before an item are skipped. A quoted
-// item runs to the next double quote (commas and line ends included), and whatever follows
-// the closing quote up to the next separator is dropped. An unquoted item runs to the next
-// separator, without trailing blanks. The end of the buffer ends an item that has begun.
-class WordListItems {
- public:
-  explicit WordListItems(std::string_view bytes) : bytes_(bytes) {}
+enum class WordListEncoding { kCodePage932, kUtf8, kUtf16 };
 
-  // The raw bytes of the next item, or nullopt at the end of the buffer.
-  std::optional<std::string_view> NextBytes();
-  // The next item decoded from code page 932 to UTF-8.
-  std::optional<std::string> next();
-
- private:
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
-};
-
-enum class WordListEncoding { kCodePage932, kUtf8 };
-
-// An entry's bytes as a code page 932 file held them, where encoding its text again would not
-// give them back: bytes that have no character (U+FFFD in the text), or the second code of a
-// character that has several.
+// An entry's bytes as the save writes them back between quotes, where encoding its text again
+// would not give them: bytes that have no character or a NUL (U+FFFD in the text), or the
+// second code of a character that has several.
 struct KeptEntry {
   std::size_t index;  // in WordListRead::entries
-  std::string bytes;
+  std::string bytes;  // code page 932
 };
 
 struct WordListRead {
-  std::string count_item;            // the first item, as written
+  std::string count_item;            // the count line's first item, as written; empty if none
   std::vector<std::string> entries;  // UTF-8; U+FFFD for bytes that have no character
   WordListEncoding encoding = WordListEncoding::kCodePage932;
-  std::vector<KeptEntry> kept;  // code page 932 files only
-  bool complete = false;        // every entry the count promised was there
-  std::string failure;          // why not, when not complete
+  std::vector<KeptEntry> kept;
+  bool complete = false;  // every entry the count promised was there
+  std::string failure;    // why not, when not complete
+  FileState state;        // the file as it was read (ReadWordList only)
 };
 
 // The bytes a save writes back for entries read from a file, so that a save changes no entry
@@ -96,12 +88,14 @@ class KeptEntryBytes {
   bool empty() const { return by_text_.empty(); }
 
  private:
-  std::unordered_map<std::string, std::vector<std::string>> by_text_;
+  // nullopt: an entry of the text that is encoded afresh.
+  std::unordered_map<std::string, std::vector<std::optional<std::string>>> by_text_;
 };
 
-// Reads the count item, then as many entries as its leading number promises (2.5 reads two;
-// zero, negative or no number reads none). Never throws for bad content. A UTF-8 file's text
-// is taken in code page 932's own forms (ToCodePageForms).
+// Reads the count line, if there is one, and every entry line. Complete unless the count's
+// leading number promises more entries than there are (2.5 promises two), or the file holds
+// nothing at all. Never throws for bad content. A UTF-8 or UTF-16 file's text is taken in code
+// page 932's own forms (ToCodePageForms).
 WordListRead ReadWordListBytes(std::string_view bytes);
 // As ReadWordListBytes; a missing or unreadable file gives an incomplete, empty result.
 WordListRead ReadWordList(const std::filesystem::path& path);
@@ -113,7 +107,7 @@ std::string EncodeWordList(const std::vector<std::string>& entries_utf8,
                            const KeptEntryBytes& kept = {});
 
 // Writes up to kMaxWordListEntries UTF-8 entries, replacing the file atomically. Entry texts
-// are written unchanged: a double quote or line break inside one will not read back the same.
+// are written unchanged: a line break inside one will not read back the same.
 // Throws WordListError (UnencodableEntry included, and a file the user may not write) and
 // leaves the old file intact.
 void WriteWordList(const std::filesystem::path& path, const std::vector<std::string>& entries_utf8,

@@ -132,6 +132,10 @@ class Backend {
 
   // A modal message: the text and an OK button; returns once it is closed.
   virtual void message_box(const std::string& text, const std::string& title) = 0;
+  // A modal question: the text and two buttons; true once `yes` is pressed, false for `no`
+  // or any other way of closing it.
+  virtual bool question_box(const std::string& text, const std::string& title,
+                            const std::string& yes, const std::string& no) = 0;
 
   // Whether a top-level window with exactly this title exists, of any program.
   virtual bool find_top_level_window(const std::string& title) = 0;

@@ -63,6 +63,13 @@ void Runtime::MsgBox(const std::string& text) {
   if (ended_) throw ProgramEnded{};
 }
 
+bool Runtime::MsgBoxYesNo(const std::string& text, const std::string& yes, const std::string& no) {
+  if (ended_) throw ProgramEnded{};
+  const bool answer = backend_.question_box(text, "sorazumi", yes, no);
+  if (ended_) throw ProgramEnded{};
+  return answer;
+}
+
 std::uintptr_t Runtime::hInstance() const { return static_cast<std::uintptr_t>(::getpid()); }
 
 void Runtime::dispatch(const std::function<void()>& handler) noexcept {

@@ -56,6 +56,8 @@ class Runtime {
 
   // A message box with the text and an OK button; returns once it is closed.
   void MsgBox(const std::string& text);
+  // A message box with the text and the buttons `yes` and `no`: whether `yes` was pressed.
+  bool MsgBoxYesNo(const std::string& text, const std::string& yes, const std::string& no);
 
   // The folder that holds the program file.
   const std::filesystem::path& AppPath() const { return program_folder_; }

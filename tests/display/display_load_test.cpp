@@ -100,7 +100,8 @@ struct CountCase {
 
 class DisplayWordCount : public ::testing::TestWithParam<CountCase> {};
 
-TEST_P(DisplayWordCount, LoadsAsManyEntriesAsTheCountSays) {
+// Every line the file holds, whatever its count line says, as the dialog reads them.
+TEST_P(DisplayWordCount, LoadsEveryEntryTheFileHolds) {
   App app("/s");
   app.write_word_file(GetParam().bytes);
   ASSERT_EQ(app.start(), 0);
@@ -114,11 +115,12 @@ TEST_P(DisplayWordCount, LoadsAsManyEntriesAsTheCountSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DisplayWordCount,
-    ::testing::Values(CountCase{"fewer_than_the_entries", "1\r\n\"a\"\r\n\"b\"\r\n", {"a"}},
-                      CountCase{"fraction", "2.5\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n", {"a", "b"}},
-                      CountCase{"zero", "0\r\n\"a\"\r\n", {}},
-                      CountCase{"negative", "-3\r\n\"a\"\r\n", {}},
-                      CountCase{"not_a_number", "abc\r\n\"a\"\r\n", {}}),
+    ::testing::Values(CountCase{"fewer_than_the_entries", "1\r\n\"a\"\r\n\"b\"\r\n", {"a", "b"}},
+                      CountCase{"fraction", "2.5\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n", {"a", "b", "c"}},
+                      CountCase{"zero", "0\r\n\"a\"\r\n", {"a"}},
+                      CountCase{"negative", "-3\r\n\"a\"\r\n", {"a"}},
+                      CountCase{"no_count_line", "\"a\"\r\n\"b\"\r\n", {"a", "b"}},
+                      CountCase{"not_a_number", "abc\r\n\"a\"\r\n", {"abc", "a"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplayLoad, AnEmptyListDrawsAnEmptySayingAndGoesOn) {

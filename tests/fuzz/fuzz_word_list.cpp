@@ -1,6 +1,6 @@
 // Arbitrary bytes through the word list reader. Whatever it reads must write back and read
-// again to the same entries, unless an entry holds a double quote (which the format cannot
-// carry). What a code page 932 file held always writes back, bytes that do not decode too.
+// again to the same entries, double quotes inside them included. What a code page 932 file
+// held always writes back, bytes that do not decode too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,13 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   store::WordListRead read = store::ReadWordListBytes(bytes);
 
   if (read.complete != read.failure.empty()) __builtin_trap();
-  // Every item but the last ends at a separator byte, so there are at most size + 1.
+  // Every line takes at least one byte.
   if (read.entries.size() > size) __builtin_trap();
 
   if (!read.complete || read.entries.size() > store::kMaxWordListEntries) return 0;
-  for (const std::string& entry : read.entries) {
-    if (entry.find('"') != std::string::npos) return 0;
-  }
   std::string written;
   try {
     written = store::EncodeWordList(read.entries, store::KeptEntryBytes(read));

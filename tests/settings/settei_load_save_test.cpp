@@ -263,13 +263,15 @@ TEST_F(LoadAndSave, AFileCutShortOfItsCountStillMakesTheDisplayRefuse) {
   EXPECT_TRUE(app.runtime.ended());
 }
 
-TEST_F(LoadAndSave, EntriesBeyondTheCountAreNotReadAndNotWrittenBack) {
+// A line added in an editor without raising the count is no loss: the save writes it back
+// with the true count.
+TEST_F(LoadAndSave, EntriesBeyondTheCountAreReadAndWrittenBackWithTheTrueCount) {
   app.write_word_file("1\r\n\"z\"\r\n\"a\"\r\n");
   app.start();
   ASSERT_FALSE(app.runtime.ended());
-  EXPECT_EQ(entries(), (std::vector<std::string>{"z"}));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"a", "z"}));
   press("Command3");
-  EXPECT_EQ(ReadBytes(app.word_list_path()), "1\r\n\"z\"\r\n");
+  EXPECT_EQ(ReadBytes(app.word_list_path()), "2\r\n\"a\"\r\n\"z\"\r\n");
 }
 
 TEST_F(LoadAndSave, TheCloseBoxWritesNothing) {
@@ -301,10 +303,14 @@ TEST_F(LoadAndSave, ASaveThatCannotWriteTheFileKeepsTheDialogAndEveryEdit) {
   EXPECT_EQ(count_files(app.config_root()), 0) << "no setting is written";
   EXPECT_EQ(entries(), (std::vector<std::string>{"a", "b", "心→技"}));
 
-  // Mended, the same press saves.
+  // Mended, the same press saves, once the user confirms that the file the dialog read is
+  // gone.
   std::filesystem::remove(app.word_list_path());
+  app.backend.on_question_box = [](const std::string&) { return true; };
   press("Command3");
   EXPECT_TRUE(app.runtime.ended());
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_NE(messages()[1].find("書き換えられています"), std::string::npos) << messages()[1];
   EXPECT_EQ(ReadBytes(app.word_list_path()),
             "3\r\n\"a\"\r\n\"b\"\r\n\"" + store::Utf8ToCp932("心→技") + "\"\r\n");
 }

@@ -11,6 +11,7 @@
 
 #include "settings/settings_test_support.h"
 #include "store/cp932.h"
+#include "store/utf8.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using Entries = std::vector<std::string>;
 
 const std::string kMark = "\xEF\xBB\xBF";
 
-// An entry as the dialog shows it, and the bytes a save must write for it.
+// An entry as the dialog shows it, and the line a save must write for it.
 struct Entry {
   std::string text;
   std::string saved;
@@ -35,21 +36,41 @@ struct EditorsFile {
 
 void PrintTo(const EditorsFile& c, std::ostream* os) { *os << c.name; }
 
-Entry Text(const std::string& utf8) { return {utf8, store::Utf8ToCp932(utf8)}; }
+// An entry encoded afresh, between quotes.
+Entry Text(const std::string& utf8) { return {utf8, "\"" + store::Utf8ToCp932(utf8) + "\""}; }
+// An entry whose bytes are written back between quotes as the file had them.
+Entry Kept(const std::string& utf8, const std::string& bytes) {
+  return {utf8, "\"" + bytes + "\""};
+}
+std::string Quoted(const std::string& utf8) { return "\"" + store::Utf8ToCp932(utf8) + "\""; }
 
-// The items of a file the program wrote: the count, then each entry's bytes.
-Entries SavedItems(const std::string& file) {
-  Entries items;
+// The lines of a file the program wrote: the count, then each entry's line.
+Entries SavedLines(const std::string& file) {
+  Entries lines;
   std::size_t at = 0;
   for (std::size_t end; (end = file.find("\r\n", at)) != std::string::npos; at = end + 2)
-    items.push_back(file.substr(at, end - at));
+    lines.push_back(file.substr(at, end - at));
   EXPECT_EQ(at, file.size()) << "every line ends in CR LF";
-  for (std::size_t i = 1; i < items.size(); ++i) {
-    const std::string& item = items[i];
-    EXPECT_TRUE(item.size() >= 2 && item.front() == '"' && item.back() == '"') << item;
-    items[i] = item.substr(1, item.size() - 2);
+  return lines;
+}
+
+// UTF-8 text as UTF-16 with its mark, as Notepad saves "Unicode".
+std::string Utf16(const std::string& utf8, bool big_endian) {
+  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c = *store::NextUtf8Character(utf8, i);
+    auto unit = [&](unsigned u) {
+      out += static_cast<char>(big_endian ? u >> 8 : u & 0xFF);
+      out += static_cast<char>(big_endian ? u & 0xFF : u >> 8);
+    };
+    if (c >= 0x10000) {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      unit(c);
+    }
   }
-  return items;
+  return out;
 }
 
 Entries Sorted(Entries e) {
@@ -86,10 +107,10 @@ TEST_P(FromAnEditor, OpensAsTheDisplayReadsItAndSavesEveryUntouchedEntryAsItWas)
   // entries that look the same in the order the file had them.
   std::map<std::string, std::deque<std::string>> expected;
   for (const Entry& e : f.entries) expected[e.text].push_back(e.saved);
-  expected["新しい言葉"].push_back(store::Utf8ToCp932("新しい言葉"));
+  expected["新しい言葉"].push_back(Quoted("新しい言葉"));
   const Entries listed = entries();
-  const Entries items = SavedItems(ReadBytes(app.word_list_path()));
-  ASSERT_EQ(items.size(), listed.size() + 1);
+  const Entries items = SavedLines(ReadBytes(app.word_list_path()));
+  ASSERT_EQ(items.size(), listed.size() + 1) << "every entry is there";
   EXPECT_EQ(items[0], std::to_string(listed.size()));
   for (std::size_t i = 0; i < listed.size(); ++i) {
     std::deque<std::string>& forms = expected[listed[i]];
@@ -102,16 +123,37 @@ TEST_P(FromAnEditor, OpensAsTheDisplayReadsItAndSavesEveryUntouchedEntryAsItWas)
 INSTANTIATE_TEST_SUITE_P(
     Files, FromAnEditor,
     ::testing::Values(
+        EditorsFile{"BytesThatDoNotDecode",
+                    "4\r\n\"a\x81\"\r\n\"\x85\x40\"\r\n\"\x90\x53\"\r\n\"\x86\x40z\"\r\n",
+                    {Kept("a\uFFFD", "a\x81"), Kept("\uFFFD", "\x85\x40"), Text("心"),
+                     Kept("\uFFFDz", "\x86\x40z")}},
         EditorsFile{
-            "BytesThatDoNotDecode",
-            "4\r\n\"a\x81\"\r\n\"\x85\x40\"\r\n\"\x90\x53\"\r\n\"\x86\x40z\"\r\n",
-            {{"a\uFFFD", "a\x81"}, {"\uFFFD", "\x85\x40"}, Text("心"), {"\uFFFDz", "\x86\x40z"}}},
-        EditorsFile{"LookAlikes",
-                    "3\r\n\"\x85\x40\"\r\n\"\x86\x40\"\r\n\"\x9F\"\r\n",
-                    {{"\uFFFD", "\x85\x40"}, {"\uFFFD", "\x86\x40"}, {"\uFFFD", "\x9F"}}},
+            "LookAlikes",
+            "3\r\n\"\x85\x40\"\r\n\"\x86\x40\"\r\n\"\x9F\"\r\n",
+            {Kept("\uFFFD", "\x85\x40"), Kept("\uFFFD", "\x86\x40"), Kept("\uFFFD", "\x9F")}},
         EditorsFile{"SecondCodesOfACharacter",
                     "3\r\n\"\xED\x40\"\r\n\"\xFA\x5C\"\r\n\"\x87\x90\"\r\n",
-                    {{"纊", "\xED\x40"}, {"纊", "\xFA\x5C"}, {"≒", "\x87\x90"}}},
+                    {Kept("纊", "\xED\x40"), Kept("纊", "\xFA\x5C"), Kept("≒", "\x87\x90")}},
+        // Counts too small, or none, and lines as hands write them: nothing is lost.
+        EditorsFile{"NoCountLine", "\"a\"\r\n\"b\"\r\n", {Text("a"), Text("b")}},
+        EditorsFile{
+            "CountTooSmall", "1\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n", {Text("a"), Text("b"), Text("c")}},
+        EditorsFile{"CountWithWords",
+                    "3 entries\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n\"d\"\r\n",
+                    {Text("a"), Text("b"), Text("c"), Text("d")}},
+        EditorsFile{"BlankLineAndCommasAndQuotes",
+                    "2\r\n" + store::Utf8ToCp932("猿も,木から") + "\r\n\r\n" +
+                        store::Utf8ToCp932("\"猿も\"木\"から\"") + "\r\n\"x\"tail\r\n",
+                    {Text("猿も,木から"), Text(""), Text("猿も\"木\"から"), Text("x\"tail")}},
+        EditorsFile{"NulAtTheStartOfALine",
+                    std::string("1\r\n\0\"a\"\r\n", 9),
+                    {Kept("\uFFFD\"a\"", std::string("\0\"a\"", 4))}},
+        EditorsFile{"Utf16LittleEndian",
+                    Utf16("\"石の上にも→三年\"\r\n\"急がば回れ\"\r\n", false),
+                    {Text("石の上にも→三年"), Text("急がば回れ")}},
+        EditorsFile{"Utf16BigEndian",
+                    Utf16("1\r\n\"花より団子\"\r\n一期一会\r\n", true),
+                    {Text("花より団子"), Text("一期一会")}},
         EditorsFile{
             "CodePage932WithLineFeeds", "2\n\"\x90\x53\"\n\x8B\x5A", {Text("心"), Text("技")}},
         EditorsFile{"Utf8",
@@ -151,8 +193,8 @@ TEST_F(FromAnEditorWithAnEmoji, TheSaveNamesTheEntryAndKeepsTheFileUntilItIsDele
   press("Cmd_Del");
   press("Command3");
   EXPECT_TRUE(app.runtime.ended());
-  const Entries items = SavedItems(ReadBytes(app.word_list_path()));
-  EXPECT_EQ(Sorted(items), Sorted({"2", store::Utf8ToCp932("あ"), store::Utf8ToCp932("新")}));
+  const Entries items = SavedLines(ReadBytes(app.word_list_path()));
+  EXPECT_EQ(Sorted(items), Sorted({"2", Quoted("あ"), Quoted("新")}));
 }
 
 }  // namespace

@@ -216,11 +216,13 @@ TEST_F(SettingsStoreTest, ReadMovesABrokenFileAsideAndGivesDefaults) {
   EXPECT_EQ(store.GetSetting(kApp, "tate", "FontSize", "36"), "36");
   std::string message = testing::internal::GetCapturedStderr();
 
+  // The earlier broken file stays; this one takes the next number.
   EXPECT_FALSE(fs::exists(file()));
-  EXPECT_EQ(ReadBytes(file().string() + ".broken"), garbage);
+  EXPECT_EQ(ReadBytes(file().string() + ".broken"), "older broken file");
+  EXPECT_EQ(ReadBytes(file().string() + ".broken.2"), garbage);
   const std::string expected_start = "sorazumi: warning: " + file().string() +
                                      ": cannot be read as settings, moved aside to " +
-                                     file().string() + ".broken: ";
+                                     file().string() + ".broken.2: ";
   EXPECT_EQ(message.substr(0, expected_start.size()), expected_start);
   EXPECT_NE(message.find("this is not", expected_start.size()), std::string::npos)
       << message;  // the parser's reason
@@ -247,6 +249,61 @@ TEST_F(SettingsStoreTest, WriteMovesABrokenFileAsideAndStartsEmpty) {
   EXPECT_EQ(ReadBytes(file()), "[tate]\nSpeed=3\n");
   EXPECT_NE(message.find("moved aside"), std::string::npos) << message;
 }
+
+TEST_F(SettingsStoreTest, EveryMoveAsideKeepsTheBrokenFilesBefore) {
+  fs::create_directories(folder());
+  SettingsStore store(root());
+  testing::internal::CaptureStderr();
+  for (const char* garbage : {"first\n", "second\n", "third\n"}) {
+    WriteBytes(file(), garbage);
+    store.SaveSetting(kApp, "tate", "num", "1");
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadBytes(file().string() + ".broken"), "first\n");
+  EXPECT_EQ(ReadBytes(file().string() + ".broken.2"), "second\n");
+  EXPECT_EQ(ReadBytes(file().string() + ".broken.3"), "third\n");
+}
+
+struct EditorsSettingsCase {
+  const char* name;
+  std::string bytes;
+  const char* rewritten;  // after one more key is written
+};
+
+void PrintTo(const EditorsSettingsCase& c, std::ostream* os) { *os << c.name; }
+
+class EditorsSettingsTest : public SettingsStoreTest,
+                            public testing::WithParamInterface<EditorsSettingsCase> {};
+
+// What Windows editors and stray bytes leave in a settings file: every key is read as if
+// they were not there, and the next write keeps every key and leaves them out.
+TEST_P(EditorsSettingsTest, ReadsEveryKeyAndWritesThemBackWithoutTheStrayBytes) {
+  fs::create_directories(folder());
+  WriteBytes(file(), GetParam().bytes);
+  SettingsStore store(root());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(store.GetSetting(kApp, "tate", "font", "lost"), "a");
+  EXPECT_EQ(store.GetSetting(kApp, "tate", "num", "lost"), "3");
+  EXPECT_EQ(store.GetSetting(kApp, "tate", "timing", "lost"), "5");
+  store.SaveSetting(kApp, "tate", "appear", "2");
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(fs::exists(file().string() + ".broken"));
+  EXPECT_EQ(ReadBytes(file()), GetParam().rewritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EditorsSettingsTest,
+    testing::Values(EditorsSettingsCase{"ByteOrderMark",
+                                        "\xEF\xBB\xBF[tate]\r\nfont=a\r\nnum=3\r\ntiming=5\r\n",
+                                        "[tate]\nfont=a\nnum=3\ntiming=5\nappear=2\n"},
+                    EditorsSettingsCase{"NulAtTheStartOfALine",
+                                        std::string("[tate]\nfont=a\n\0num=3\ntiming=5\n", 30),
+                                        "[tate]\nfont=a\nnum=3\ntiming=5\nappear=2\n"},
+                    EditorsSettingsCase{
+                        "MarkAndNul",
+                        std::string("\xEF\xBB\xBF[tate]\nfont=a\n\0\0num=3\ntiming=5\0\n", 35),
+                        "[tate]\nfont=a\nnum=3\ntiming=5\nappear=2\n"}),
+    [](const testing::TestParamInfo<EditorsSettingsCase>& info) { return info.param.name; });
 
 TEST_F(SettingsStoreTest, DamagedValueGivesItsDefaultOnly) {
   fs::create_directories(folder());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "store/cp932.h"
+#include "store/utf8.h"
 #include "support/temp_dir.h"
 
 namespace store {
@@ -98,14 +99,12 @@ TEST_F(WordListFileTest, MaximumCountIsWrittenAndMoreIsRefused) {
   EXPECT_EQ(ReadBytes(file()), before);
 }
 
-TEST_F(WordListFileTest, QuoteInsideAnEntryIsWrittenUnchangedAndCutsTheEntry) {
+TEST_F(WordListFileTest, QuoteInsideAnEntryIsWrittenUnchangedAndReadBackWhole) {
   WriteWordList(file(), {R"(say "hi", then)", "next"});
   EXPECT_EQ(ReadBytes(file()), "2\r\n\"say \"hi\", then\"\r\n\"next\"\r\n");
   WordListRead read = ReadWordList(file());
-  // The first entry ends at the inner quote, what follows it up to the comma is dropped, and
-  // the rest of the line is read as a second, unquoted entry.
   EXPECT_TRUE(read.complete);
-  EXPECT_EQ(read.entries, (Entries{"say ", "then\""}));
+  EXPECT_EQ(read.entries, (Entries{R"(say "hi", then)", "next"}));
 }
 
 TEST_F(WordListFileTest, UnencodableEntryIsNamedByItsTextAndKeepsTheOldFile) {
@@ -236,7 +235,7 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class WordListReadTest : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(WordListReadTest, ReadsTheCountedEntries) {
+TEST_P(WordListReadTest, ReadsEveryEntryLine) {
   const ReadCase& c = GetParam();
   WordListRead read = ReadWordListBytes(c.bytes);
   EXPECT_EQ(read.count_item, c.count_item);
@@ -247,37 +246,96 @@ TEST_P(WordListReadTest, ReadsTheCountedEntries) {
 }
 
 constexpr auto kUtf8 = WordListEncoding::kUtf8;
+constexpr auto kUtf16 = WordListEncoding::kUtf16;
 const std::string kMark = "\xEF\xBB\xBF";
+
+// UTF-8 text as UTF-16 after its byte-order mark.
+std::string Utf16(std::string_view utf8, bool big_endian) {
+  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  auto unit = [&](unsigned u) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += big_endian ? hi : lo;
+    out += big_endian ? lo : hi;
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c = *NextUtf8Character(utf8, i);
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      unit(0xD800 + (c >> 10));
+      unit(0xDC00 + (c & 0x3FF));
+    } else {
+      unit(c);
+    }
+  }
+  return out;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WordListReadTest,
     testing::Values(
         ReadCase{"CountThreeWithTwoItems", "3\r\n\"a\"\r\n\"b\"\r\n", "3", {"a", "b"}, false},
-        ReadCase{"CountOneWithTwoItems", "1\r\n\"a\"\r\n\"b\"\r\n", "1", {"a"}, true},
-        ReadCase{"FractionalCount", "2.5\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n", "2.5", {"a", "b"}, true},
-        ReadCase{"ZeroCount", "0\r\n\"a\"\r\n", "0", {}, true},
-        ReadCase{"NegativeCount", "-5\r\n\"a\"\r\n", "-5", {}, true},
-        ReadCase{"TextCount", "many\r\n\"a\"\r\n", "many", {}, true},
-        ReadCase{"QuotedCount", "\"2\"\r\n\"a\"\r\n\"b\"\r\n", "2", {"a", "b"}, true},
-        ReadCase{"CountWithJunk", "2 words\r\n\"a\"\r\n\"b\"\r\n", "2 words", {"a", "b"}, true},
-        ReadCase{"EmptyFile", "", "", {}, false}, ReadCase{"BlanksOnly", "  \t", "", {}, false},
+        // A count too small loses nothing: every line is an entry.
+        ReadCase{"CountOneWithTwoItems", "1\r\n\"a\"\r\n\"b\"\r\n", "1", {"a", "b"}, true},
+        ReadCase{"FractionalCount",
+                 "3.5\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n\"d\"\r\n",
+                 "3.5",
+                 {"a", "b", "c", "d"},
+                 true},
+        ReadCase{"FractionalCountPromisesItsWholePart",
+                 "2.5\r\n\"a\"\r\n\"b\"\r\n",
+                 "2.5",
+                 {"a", "b"},
+                 true},
+        ReadCase{"ZeroCount", "0\r\n\"a\"\r\n", "0", {"a"}, true},
+        ReadCase{"NegativeCount", "-5\r\n\"a\"\r\n", "-5", {"a"}, true},
+        ReadCase{"CountWithWords",
+                 "3 entries\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n\"d\"\r\n",
+                 "3 entries",
+                 {"a", "b", "c", "d"},
+                 true},
+        ReadCase{"CountLineWithAnEntryAfterAComma", "2,\"a\"\r\n\"b\"\r\n", "2", {"a", "b"}, true},
+        // No count line: a first line that is no number is an entry.
+        ReadCase{"QuotedFirstLineIsASaying", "\"a\"\r\n\"b\"\r\n", "", {"a", "b"}, true},
+        ReadCase{"QuotedNumberIsASaying", "\"2\"\r\n\"a\"\r\n", "", {"2", "a"}, true},
+        ReadCase{"TextFirstLineIsASaying", "many\r\n\"a\"\r\n", "", {"many", "a"}, true},
+        ReadCase{"EmptyFile", "", "", {}, false}, ReadCase{"BlanksOnly", "  \t", "", {""}, true},
         ReadCase{"CountWithoutLineEnd", "0", "0", {}, true},
         ReadCase{"LastItemWithoutLineEnd", "1\r\n\"a\"", "1", {"a"}, true},
-        ReadCase{"UnterminatedQuote", "1\r\n\"a,b\r\nc", "1", {"a,b\r\nc"}, true},
-        ReadCase{"UnterminatedQuoteIsTheLastItem", "2\r\n\"a\r\n", "2", {"a\r\n"}, false},
-        ReadCase{"CommasSeparateUnquotedItems", "3\r\na,b ,  c\r\n", "3", {"a", "b", "c"}, true},
-        ReadCase{"CommasSeparateQuotedItems", "2\r\n\"a\",\"b\"\r\n", "2", {"a", "b"}, true},
-        ReadCase{"JunkAfterClosingQuote", "2\r\n\"a\"junk,\"b\" x\r\n", "2", {"a", "b"}, true},
-        ReadCase{"BlanksBeforeQuote", "1\r\n  \t\"  a \"\r\n", "1", {"  a "}, true},
-        ReadCase{"EmptyLineIsAnEmptyItem", "2\r\n\r\n\"b\"\r\n", "2", {"", "b"}, true},
+        // Nothing of a line is dropped.
+        ReadCase{"UnquotedCommaStaysInItsEntry",
+                 "2\r\n猿も,木から\r\n\"b\"\r\n",
+                 "2",
+                 {"猿も,木から", "b"},
+                 true,
+                 kUtf8},
+        ReadCase{"QuotesInsideStay",
+                 "1\r\n\"猿も\"木\"から\"\r\n",
+                 "1",
+                 {"猿も\"木\"から"},
+                 true,
+                 kUtf8},
+        ReadCase{"TextAfterTheClosingQuoteStays",
+                 "2\r\n\"a\"junk,x\r\n\"b\" \r\n",
+                 "2",
+                 {"a\"junk,x", "b"},
+                 true},
+        ReadCase{"UnterminatedQuote", "1\r\n\"a,b\r\nc", "1", {"a,b", "c"}, true},
+        ReadCase{"LoneQuote", "1\r\n\"\r\n", "1", {""}, true},
+        ReadCase{"BlanksAroundTheQuotes", "1\r\n  \t\"  a \" \r\n", "1", {"  a "}, true},
+        ReadCase{"BlanksAroundAnUnquotedLine", "1\r\n  a b \r\n", "1", {"a b"}, true},
+        ReadCase{
+            "BlankLineIsAnEmptyEntry", "2\r\n\"a\"\r\n\r\n\"b\"\r\n", "2", {"a", "", "b"}, true},
         ReadCase{"LoneLineFeeds", "2\n\"a\"\n\"b\"\n", "2", {"a", "b"}, true},
         ReadCase{"LoneCarriageReturns", "2\r\"a\"\rb\r", "2", {"a", "b"}, true},
         ReadCase{"LineFeedThenCarriageReturnIsTwoEnds", "2\n\r\"b\"", "2", {"", "b"}, true},
-        ReadCase{"TrailingCommaEndsTheFile", "2\r\na,", "2", {"a"}, false},
         ReadCase{"EmptyQuotedItem", "1\r\n\"\"\r\n", "1", {""}, true},
         ReadCase{"TrailByteIsNotADelimiter", "1\r\n\"\x95\x5C\x83\x5C\"\r\n", "1", {"表ソ"}, true},
         ReadCase{"BadBytesBecomeReplacements", "1\r\n\"\x81\"\r\n", "1", {"\xEF\xBF\xBD"}, true},
-        ReadCase{"Nul", std::string("1\r\n\"a\0b\"\r\n", 10), "1", {std::string("a\0b", 3)}, true},
+        ReadCase{"NulIsShownAsAReplacement",
+                 std::string("2\r\n\0\"a\"\r\n\"b\0\"\r\n", 15),
+                 "2",
+                 {"\xEF\xBF\xBD\"a\"", "b\xEF\xBF\xBD"},
+                 true},
         // What text editors write.
         ReadCase{"Utf8",
                  "2\r\n\"石の上にも三年\"\r\n\"a,b\"\r\n",
@@ -303,6 +361,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"一期一会", "花より団子"},
                  true,
                  kUtf8},
+        ReadCase{"Utf8WithoutACountLine",
+                 kMark + "\"一期一会\"\n\"花より団子\"\n",
+                 "",
+                 {"一期一会", "花より団子"},
+                 true,
+                 kUtf8},
         ReadCase{"MarkBeforeAsciiOnly", kMark + "1\r\n\"abc\"\r\n", "1", {"abc"}, true, kUtf8},
         ReadCase{"Utf8TakesTheCodePagesForms", "1\n\"〜−—\"\n", "1", {"～－―"}, true, kUtf8},
         ReadCase{"Utf8KeepsWhatTheCodePageLacks", "1\n\"笑顔😀\"\n", "1", {"笑顔😀"}, true, kUtf8},
@@ -319,7 +383,42 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ab", Cp932ToUtf8("\xE5\xBF\x83\x81")},
                  true},
         // A mark before code page 932 text is dropped, not read as text.
-        ReadCase{"MarkBeforeCodePage932", kMark + "1\r\n\"\x90\x53\"\r\n", "1", {"心"}, true}),
+        ReadCase{"MarkBeforeCodePage932", kMark + "1\r\n\"\x90\x53\"\r\n", "1", {"心"}, true},
+        // Notepad's "Unicode": UTF-16 after a mark, in either byte order.
+        ReadCase{"Utf16LittleEndian",
+                 Utf16("2\r\n\"猿も木から\"\r\n\"a,b\"\r\n", false),
+                 "2",
+                 {"猿も木から", "a,b"},
+                 true,
+                 kUtf16},
+        ReadCase{"Utf16BigEndian",
+                 Utf16("\"一期一会\"\n\"心→技\"", true),
+                 "",
+                 {"一期一会", "心→技"},
+                 true,
+                 kUtf16},
+        ReadCase{"Utf16BeyondTheBasicPlane",
+                 Utf16("1\r\n\"笑顔😀\"\r\n", false),
+                 "1",
+                 {"笑顔😀"},
+                 true,
+                 kUtf16},
+        ReadCase{"Utf16TakesTheCodePagesForms",
+                 Utf16("1\r\n\"〜\"\r\n", true),
+                 "1",
+                 {"～"},
+                 true,
+                 kUtf16},
+        ReadCase{"Utf16LoneSurrogateAndOddByte",
+                 std::string("\xFF\xFE"
+                             "1\0\n\0\x3D\xD8"
+                             "a\0b",
+                             11),
+                 "1",
+                 {"\xEF\xBF\xBD"
+                  "a\xEF\xBF\xBD"},
+                 true,
+                 kUtf16}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 // A file of these entry bytes, as the program writes it.
@@ -370,6 +469,48 @@ TEST(KeptBytes, ADeletedLookAlikeTakesTheLastBytesOfItsTextWithIt) {
   EXPECT_EQ(EncodeWordList({"z"}, kept), FileOf({"z"}));
 }
 
+// Lines written by hand come back as the same entries, each between quotes, with the true
+// count; bytes that have no character, and NULs, come back as they were.
+TEST(KeptBytes, EveryHandWrittenLineComesBackAsTheSameEntry) {
+  const Entries lines = {Utf8ToCp932("猿も,木から"),
+                         Utf8ToCp932("\"猿も\"木\"から\""),
+                         "",
+                         "  \"a\" ",
+                         "\"x\"junk",
+                         std::string("\0\"n\"", 4),
+                         "\"\x81\"tail",
+                         "\""};
+  const Entries saved = {Utf8ToCp932("猿も,木から"),
+                         Utf8ToCp932("猿も\"木\"から"),
+                         "",
+                         "a",
+                         "x\"junk",
+                         std::string("\0\"n\"", 4),
+                         "\x81\"tail",
+                         ""};
+  std::string file = "1\r\n";
+  for (const std::string& line : lines) file += line + "\r\n";
+  const WordListRead read = ReadWordListBytes(file);
+  ASSERT_TRUE(read.complete) << read.failure;
+  ASSERT_EQ(read.entries.size(), lines.size());
+  Entries entries = read.entries;
+  entries.push_back("新");
+  Entries expected = saved;
+  expected.push_back(Utf8ToCp932("新"));
+  const std::string written = EncodeWordList(entries, KeptEntryBytes(read));
+  EXPECT_EQ(written, FileOf(expected));
+  EXPECT_EQ(ReadWordListBytes(written).entries, entries);
+}
+
+TEST(KeptBytes, AUtf16FileIsSavedInCodePage932WithCrLf) {
+  for (bool big_endian : {false, true}) {
+    const WordListRead read = ReadWordListBytes(Utf16("\"石の上にも→三年\"\n〜\n", big_endian));
+    ASSERT_EQ(read.encoding, WordListEncoding::kUtf16);
+    EXPECT_EQ(EncodeWordList(read.entries, KeptEntryBytes(read)),
+              FileOf({Utf8ToCp932("石の上にも→三年"), "\x81\x60"}));
+  }
+}
+
 TEST(KeptBytes, AUtf8FileIsSavedInCodePage932WithCrLf) {
   const WordListRead read = ReadWordListBytes(
       "\xEF\xBB\xBF"
@@ -378,14 +519,6 @@ TEST(KeptBytes, AUtf8FileIsSavedInCodePage932WithCrLf) {
   EXPECT_TRUE(read.kept.empty());
   EXPECT_EQ(EncodeWordList(read.entries, KeptEntryBytes(read)),
             FileOf({Utf8ToCp932("石の上にも→三年"), "\x81\x60"}));
-}
-
-TEST(WordListItems, GivesItemsUntilTheEnd) {
-  WordListItems items("x, \"y,z\"\r\n");
-  EXPECT_EQ(items.next(), std::optional<std::string>("x"));
-  EXPECT_EQ(items.next(), std::optional<std::string>("y,z"));
-  EXPECT_EQ(items.next(), std::nullopt);
-  EXPECT_EQ(items.next(), std::nullopt);
 }
 
 }  // namespace

@@ -83,26 +83,27 @@ TEST_P(WordListHostileTest, EndsWithoutCrashOrRunaway) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, WordListHostileTest,
-    testing::Values(HostileCase{"Nul", std::string(1, '\0'), 0, true},
-                    HostileCase{"NulCount", std::string("\0\r\n\"a\"\r\n", 8), 0, true},
-                    HostileCase{"BadBytes", "\xFF\xFE\x81\r\n\x81\x22\x85\x40", 0, true},
+    testing::Values(HostileCase{"Nul", std::string(1, '\0'), 1, true},
+                    HostileCase{"NulCount", std::string("\0\r\n\"a\"\r\n", 8), 2, true},
+                    HostileCase{"BadBytes", "\xFE\x81\r\n\x81\x22\x85\x40", 2, true},
                     HostileCase{"BadBytesInEntries", "2\r\n\x81\r\n\"\x81\"\xFC", 2, true},
-                    HostileCase{"UnterminatedQuote", "\"", 0, true},
+                    HostileCase{"UnterminatedQuote", "\"", 1, true},
                     HostileCase{"UnterminatedQuoteEntry", "5\r\n\"abc", 1, false},
                     HostileCase{"TwentyNines", "99999999999999999999\r\n\"a\"\r\n\"b\"", 2, false},
-                    HostileCase{"Minus5", "-5\r\n\"a\"\r\n", 0, true},
+                    HostileCase{"Minus5", "-5\r\n\"a\"\r\n", 1, true},
                     HostileCase{"Exp300", "1e300\r\n\"a\"\r\n", 1, false},
                     HostileCase{"Exp999", "1e999\r\n\"a\"\r\n\"b\"\r\n", 2, false},
                     HostileCase{"Exp999Alone", "1e999", 0, false},
-                    HostileCase{"OnlySeparators", "9\r\n,,,\r\n\r\n", 5, false},
-                    // The first pair is an empty item; the other quotes are junk after it.
+                    HostileCase{"OnlySeparators", "9\r\n,,,\r\n\r\n", 2, false},
+                    HostileCase{"HalfAUtf16Mark", "\xFF", 1, true},
+                    HostileCase{"Utf16MarkAlone", "\xFF\xFE", 0, false},
                     HostileCase{"OnlyQuotes", "3\r\n\"\"\"\"\"\"", 1, false}),
     [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 // A huge count on a file with many items must read them all and stop at the end.
 TEST(WordListRobustness, HugeCountStopsAtTheLastItem) {
   std::string bytes = "1e999\r\n";
-  for (int i = 0; i < 100000; ++i) bytes += "a,";
+  for (int i = 0; i < 100000; ++i) bytes += "a\n";
   WordListRead read = ReadWordListBytes(bytes);
   EXPECT_FALSE(read.complete);
   EXPECT_EQ(read.entries.size(), 100000u);

@@ -108,6 +108,12 @@ void HeadlessBackend::forget(HeadlessWindow* w) {
   windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end());
 }
 
+bool HeadlessBackend::question_box(const std::string& text, const std::string&, const std::string&,
+                                   const std::string&) {
+  message_boxes_.push_back(text);
+  return on_question_box && on_question_box(text);
+}
+
 void HeadlessBackend::message_box(const std::string& text, const std::string&) {
   message_boxes_.push_back(text);
   if (on_message_box) on_message_box(text);

@@ -84,6 +84,9 @@ class HeadlessBackend : public Backend {
   void cancel_timer(TimerId id) override;
   std::unique_ptr<NativeWindow> create_window(WindowHost& host, WindowStyle style) override;
   void message_box(const std::string& text, const std::string& title) override;
+  // Recorded among the message boxes; `on_question_box` answers, else the answer is no.
+  bool question_box(const std::string& text, const std::string& title, const std::string& yes,
+                    const std::string& no) override;
   bool find_top_level_window(const std::string& title) override;
   bool claim_session() override;
 
@@ -106,6 +109,8 @@ class HeadlessBackend : public Backend {
   std::function<void()> on_pump;
   // Runs while a message box is open.
   std::function<void(const std::string&)> on_message_box;
+  // Answers a question box: true for its `yes` button.
+  std::function<bool(const std::string&)> on_question_box;
   // Runs when a window's modal loop begins.
   std::function<void(HeadlessWindow&)> on_modal;
 

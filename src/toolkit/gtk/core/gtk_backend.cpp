@@ -106,6 +106,13 @@ void GtkBackend::message_box(const std::string& text, const std::string& title) 
   system_->message_box(text, title, *loop_);
 }
 
+bool GtkBackend::question_box(const std::string& text, const std::string& title,
+                              const std::string& yes, const std::string& no) {
+  TimerQueue::LoopScope scope(timers_);
+  bridge_->start();
+  return system_->question_box(text, title, yes, no, *loop_);
+}
+
 std::optional<Color> GtkBackend::system_color(int index) const {
   auto [it, added] = theme_colors_.try_emplace(index);
   if (added) it->second = ThemeSystemColor(gdk_screen_get_default(), index);

@@ -37,6 +37,8 @@ class GtkBackend : public Backend {
   void cancel_timer(TimerId id) override;
   std::unique_ptr<NativeWindow> create_window(WindowHost& host, WindowStyle style) override;
   void message_box(const std::string& text, const std::string& title) override;
+  bool question_box(const std::string& text, const std::string& title, const std::string& yes,
+                    const std::string& no) override;
   std::optional<Color> system_color(int index) const override;
   bool find_top_level_window(const std::string& title) override;
   bool claim_session() override;

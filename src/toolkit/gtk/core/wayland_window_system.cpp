@@ -10,11 +10,13 @@
 namespace toolkit::gtk {
 
 WaylandWindowSystem::WaylandWindowSystem(WaylandWay wayland, bool overlay_layer,
-                                         std::shared_ptr<Monitors> monitors, MessageBox message_box)
+                                         std::shared_ptr<Monitors> monitors, MessageBox message_box,
+                                         QuestionBox question_box)
     : wayland_(std::move(wayland)),
       overlay_layer_(overlay_layer),
       monitors_(std::move(monitors)),
-      message_box_(std::move(message_box)) {}
+      message_box_(std::move(message_box)),
+      question_box_(std::move(question_box)) {}
 
 std::unique_ptr<NativeWindow> WaylandWindowSystem::create_window(
     WindowHost& host, WindowStyle style, std::shared_ptr<const LoopState> loop) {
@@ -26,6 +28,12 @@ std::unique_ptr<NativeWindow> WaylandWindowSystem::create_window(
 void WaylandWindowSystem::message_box(const std::string& text, const std::string& title,
                                       const LoopState& loop) {
   message_box_(text, title, loop);
+}
+
+bool WaylandWindowSystem::question_box(const std::string& text, const std::string& title,
+                                       const std::string& yes, const std::string& no,
+                                       const LoopState& loop) {
+  return question_box_(text, title, yes, no, loop);
 }
 
 int WaylandWindowSystem::dpi_scale() const {

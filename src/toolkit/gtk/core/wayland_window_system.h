@@ -15,16 +15,21 @@ class WaylandWindowSystem final : public WindowSystem {
  public:
   using MessageBox =
       std::function<void(const std::string& text, const std::string& title, const LoopState&)>;
+  using QuestionBox =
+      std::function<bool(const std::string& text, const std::string& title, const std::string& yes,
+                         const std::string& no, const LoopState&)>;
 
   // `overlay_layer`: the display goes on the compositor's overlay layer,
   // else full screen on each output.
   WaylandWindowSystem(WaylandWay wayland, bool overlay_layer, std::shared_ptr<Monitors> monitors,
-                      MessageBox message_box);
+                      MessageBox message_box, QuestionBox question_box);
 
   std::unique_ptr<NativeWindow> create_window(WindowHost& host, WindowStyle style,
                                               std::shared_ptr<const LoopState> loop) override;
   void message_box(const std::string& text, const std::string& title,
                    const LoopState& loop) override;
+  bool question_box(const std::string& text, const std::string& title, const std::string& yes,
+                    const std::string& no, const LoopState& loop) override;
   // No program's titles can be looked up: the session's mark finds another
   // start.
   bool find_top_level_window(const std::string&) override { return false; }
@@ -35,6 +40,7 @@ class WaylandWindowSystem final : public WindowSystem {
   bool overlay_layer_;
   std::shared_ptr<Monitors> monitors_;
   MessageBox message_box_;
+  QuestionBox question_box_;
 };
 
 }  // namespace toolkit::gtk

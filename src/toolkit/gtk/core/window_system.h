@@ -22,6 +22,10 @@ class WindowSystem {
   // Runs until the box is closed or the program quits.
   virtual void message_box(const std::string& text, const std::string& title,
                            const LoopState& loop) = 0;
+  // As message_box, with the buttons `yes` and `no`; true once `yes` was pressed.
+  virtual bool question_box(const std::string& text, const std::string& title,
+                            const std::string& yes, const std::string& no,
+                            const LoopState& loop) = 0;
   // Whether a top-level window of any program has `title`.
   virtual bool find_top_level_window(const std::string& title) = 0;
   // What the screen's resolution is multiplied by: natively on Wayland,

@@ -77,6 +77,13 @@ class GtkHostBackend final : public HostBackend, private gtk::ForeignWindow::Obs
     // No box can come up over the host's window: the text goes to the log.
     report::Log(report::Level::kError, title.empty() ? text : title + ": " + text);
   }
+  // Nobody can answer over the host's window: the question is told and answered no.
+  bool question_box(const std::string& text, const std::string& title, const std::string&,
+                    const std::string& no) override {
+    report::Log(report::Level::kError,
+                (title.empty() ? text : title + ": " + text) + " (" + no + ")");
+    return false;
+  }
 
   bool find_top_level_window(const std::string& title) override {
     return gtk_->find_top_level_window(title);

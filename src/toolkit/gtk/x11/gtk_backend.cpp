@@ -53,9 +53,9 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, gtk::GtkPurpose
   if (way == gtk::DisplayWay::kX11)
     system = std::make_unique<gtk::X11WindowSystem>(monitors);
   else
-    system = std::make_unique<gtk::WaylandWindowSystem>(std::move(wayland),
-                                                        way == gtk::DisplayWay::kWaylandOverlay,
-                                                        monitors, &gtk::RunMessageDialog);
+    system = std::make_unique<gtk::WaylandWindowSystem>(
+        std::move(wayland), way == gtk::DisplayWay::kWaylandOverlay, monitors,
+        &gtk::RunMessageDialog, &gtk::RunQuestionDialog);
   return std::make_unique<gtk::GtkBackend>(std::move(system), monitors, hears_signals,
                                            std::move(bridge));
 }

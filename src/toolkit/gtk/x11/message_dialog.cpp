@@ -10,7 +10,9 @@ namespace toolkit::gtk {
 
 namespace {
 
-void OnResponse(GtkDialog*, gint, gpointer closed) { *static_cast<bool*>(closed) = true; }
+void OnResponse(GtkDialog*, gint response, gpointer answer) {
+  *static_cast<gint*>(answer) = response;
+}
 
 gboolean OnMap(GtkWidget* dialog, GdkEvent*, gpointer) {
   // Without a window manager the dialog would not get the keyboard, and Return
@@ -19,12 +21,9 @@ gboolean OnMap(GtkWidget* dialog, GdkEvent*, gpointer) {
   return FALSE;
 }
 
-}  // namespace
-
-void RunMessageDialog(const std::string& text, const std::string& title, const LoopState& loop) {
-  if (loop.quitting) return;
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
-                                             GTK_BUTTONS_OK, "%s", text.c_str());
+// Shows the dialog over the window the user was in and runs it until a response; the
+// response, GTK_RESPONSE_NONE when it went another way.
+gint RunDialog(GtkWidget* dialog, const std::string& title, gint focused, const LoopState& loop) {
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   // Over the window the user was in (a modal dialog, say), which takes the
   // keyboard back afterwards.
@@ -36,21 +35,42 @@ void RunMessageDialog(const std::string& text, const std::string& title, const L
   gtk_window_set_position(GTK_WINDOW(dialog),
                           owner.lock() ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), focused);
+  gint answer = GTK_RESPONSE_NONE;
   bool closed = false;
-  // Any response ends it: OK, Return, Escape, or the close box.
-  g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &closed);
+  // Any response ends it: a button, Return, Escape, or the close box.
+  g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &answer);
   g_signal_connect(dialog, "map-event", G_CALLBACK(OnMap), nullptr);
   gtk_widget_show(dialog);
   // Destroyed by another program, it is closed.
   const DestroyWatch watch(dialog, [&closed] { closed = true; });
-  GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-  if (ok) gtk_widget_grab_focus(ok);
-  while (!closed && !loop.quitting) gtk_main_iteration();
-  g_signal_handlers_disconnect_by_data(dialog, &closed);
+  GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), focused);
+  if (button) gtk_widget_grab_focus(button);
+  while (!closed && answer == GTK_RESPONSE_NONE && !loop.quitting) gtk_main_iteration();
+  g_signal_handlers_disconnect_by_data(dialog, &answer);
   gtk_widget_destroy(dialog);
   const GObjectPtr<GtkWidget> back = owner.lock();
   if (back && !loop.quitting && gtk_widget_get_mapped(back.get())) TakeFocus(back.get());
+  return answer;
+}
+
+}  // namespace
+
+void RunMessageDialog(const std::string& text, const std::string& title, const LoopState& loop) {
+  if (loop.quitting) return;
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
+                                             GTK_BUTTONS_OK, "%s", text.c_str());
+  RunDialog(dialog, title, GTK_RESPONSE_OK, loop);
+}
+
+bool RunQuestionDialog(const std::string& text, const std::string& title, const std::string& yes,
+                       const std::string& no, const LoopState& loop) {
+  if (loop.quitting) return false;
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                                             GTK_BUTTONS_NONE, "%s", text.c_str());
+  gtk_dialog_add_button(GTK_DIALOG(dialog), yes.c_str(), GTK_RESPONSE_YES);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), no.c_str(), GTK_RESPONSE_NO);
+  return RunDialog(dialog, title, GTK_RESPONSE_NO, loop) == GTK_RESPONSE_YES;
 }
 
 }  // namespace toolkit::gtk

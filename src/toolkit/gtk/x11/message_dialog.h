@@ -10,4 +10,9 @@ namespace toolkit::gtk {
 // screen. Runs its own loop until it is closed or the program quits.
 void RunMessageDialog(const std::string& text, const std::string& title, const LoopState& loop);
 
+// As RunMessageDialog, with the buttons `yes` and `no` in place of OK; Return presses `no`,
+// the safe answer. True once `yes` was pressed.
+bool RunQuestionDialog(const std::string& text, const std::string& title, const std::string& yes,
+                       const std::string& no, const LoopState& loop);
+
 }  // namespace toolkit::gtk

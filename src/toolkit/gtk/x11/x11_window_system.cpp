@@ -24,6 +24,12 @@ void X11WindowSystem::message_box(const std::string& text, const std::string& ti
   RunMessageDialog(text, title, loop);
 }
 
+bool X11WindowSystem::question_box(const std::string& text, const std::string& title,
+                                   const std::string& yes, const std::string& no,
+                                   const LoopState& loop) {
+  return RunQuestionDialog(text, title, yes, no, loop);
+}
+
 bool X11WindowSystem::find_top_level_window(const std::string& title) {
   GdkDisplay* display = gdk_display_get_default();
   XErrorTrap trap(display);

@@ -16,6 +16,8 @@ class X11WindowSystem final : public WindowSystem {
                                               std::shared_ptr<const LoopState> loop) override;
   void message_box(const std::string& text, const std::string& title,
                    const LoopState& loop) override;
+  bool question_box(const std::string& text, const std::string& title, const std::string& yes,
+                    const std::string& no, const LoopState& loop) override;
   bool find_top_level_window(const std::string& title) override;
   // Geometry is in the screen's pixels.
   int dpi_scale() const override { return 1; }
