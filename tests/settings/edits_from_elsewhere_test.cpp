@@ -52,7 +52,9 @@ TEST_P(EditsFromElsewhere, TheSaveAsksBeforeItReplacesAnotherEdit) {
   if (c.asked) {
     EXPECT_FALSE(app.runtime.ended());
     EXPECT_EQ(std::filesystem::exists(app.word_list_path()), existed);
-    if (existed) EXPECT_EQ(ReadBytes(app.word_list_path()), theirs);
+    if (existed) {
+      EXPECT_EQ(ReadBytes(app.word_list_path()), theirs);
+    }
     EXPECT_EQ(count_files(app.config_root()), 0) << "no setting is written";
     EXPECT_EQ(entries(), (std::vector<std::string>{"a", "b", "新"}));
 
