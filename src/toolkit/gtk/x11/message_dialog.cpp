@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/x11/destroy_watch.h"
 #include "toolkit/gtk/x11/window_focus.h"
 
@@ -23,8 +24,9 @@ gboolean OnMap(GtkWidget* dialog, GdkEvent*, gpointer) {
 
 void RunMessageDialog(const std::string& text, const std::string& title, const LoopState& loop) {
   if (loop.quitting) return;
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
-                                             GTK_BUTTONS_OK, "%s", text.c_str());
+  OwnedWidget owned(gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
+                                           GTK_BUTTONS_OK, "%s", text.c_str()));
+  GtkWidget* dialog = owned.get();
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   // Over the window the user was in (a modal dialog, say), which takes the
   // keyboard back afterwards.
@@ -48,7 +50,7 @@ void RunMessageDialog(const std::string& text, const std::string& title, const L
   if (ok) gtk_widget_grab_focus(ok);
   while (!closed && !loop.quitting) gtk_main_iteration();
   g_signal_handlers_disconnect_by_data(dialog, &closed);
-  gtk_widget_destroy(dialog);
+  owned.reset();
   const GObjectPtr<GtkWidget> back = owner.lock();
   if (back && !loop.quitting && gtk_widget_get_mapped(back.get())) TakeFocus(back.get());
 }

@@ -32,7 +32,7 @@ MonitorLayout GdkLayout(GdkDisplay* display) {
 MonitorWatch::MonitorWatch() : display_(gdk_display_get_default()) {
   if (!GDK_IS_X11_DISPLAY(display_)) {
     for (const char* signal : {"monitor-added", "monitor-removed"})
-      g_signal_connect_swapped(display_, signal, G_CALLBACK(&MonitorWatch::Changed), this);
+      monitors_changed_.emplace_back(display_, signal, G_CALLBACK(&MonitorWatch::Changed), this);
     set_layout(read());
     return;
   }
@@ -50,15 +50,7 @@ MonitorWatch::MonitorWatch() : display_(gdk_display_get_default()) {
       XSelectInput(xdisplay, root_, attributes.your_event_mask | StructureNotifyMask);
   }
   set_layout(read());
-  gdk_window_add_filter(nullptr, &MonitorWatch::Filter, this);
-}
-
-MonitorWatch::~MonitorWatch() {
-  if (GDK_IS_X11_DISPLAY(display_))
-    gdk_window_remove_filter(nullptr, &MonitorWatch::Filter, this);
-  else
-    g_signal_handlers_disconnect_by_data(display_, this);
-  if (reread_idle_ != 0) g_source_remove(reread_idle_);
+  filter_ = EventFilter(nullptr, &MonitorWatch::Filter, this);
 }
 
 MonitorLayout MonitorWatch::read() const {
@@ -69,9 +61,10 @@ MonitorLayout MonitorWatch::read() const {
   return ChooseLayout(ReadMonitors(xdisplay, root_), root.width, root.height);
 }
 
-void MonitorWatch::Changed(MonitorWatch* self) {
-  if (self->reread_idle_ == 0)
-    self->reread_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, &MonitorWatch::Reread, self, nullptr);
+void MonitorWatch::Changed(GdkDisplay*, GdkMonitor*, gpointer self) {
+  auto* w = static_cast<MonitorWatch*>(self);
+  if (!w->reread_idle_)
+    w->reread_idle_.reset(g_idle_add_full(G_PRIORITY_DEFAULT, &MonitorWatch::Reread, w, nullptr));
 }
 
 GdkFilterReturn MonitorWatch::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self) {
@@ -82,14 +75,14 @@ GdkFilterReturn MonitorWatch::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self
       w->randr_event_base_ >= 0 && (e->type == w->randr_event_base_ + RRScreenChangeNotify ||
                                     e->type == w->randr_event_base_ + RRNotify);
   // Read once the burst of events is handled, outside GDK's own handling.
-  if ((root_changed || randr_changed) && w->reread_idle_ == 0)
-    w->reread_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, &MonitorWatch::Reread, w, nullptr);
+  if ((root_changed || randr_changed) && !w->reread_idle_)
+    w->reread_idle_.reset(g_idle_add_full(G_PRIORITY_DEFAULT, &MonitorWatch::Reread, w, nullptr));
   return GDK_FILTER_CONTINUE;
 }
 
 gboolean MonitorWatch::Reread(gpointer self) {
   auto* w = static_cast<MonitorWatch*>(self);
-  w->reread_idle_ = 0;
+  w->reread_idle_.release();
   w->set_layout(w->read());
   return G_SOURCE_REMOVE;
 }

@@ -1,7 +1,11 @@
 #pragma once
 #include <gdk/gdk.h>
 
+#include <vector>
+
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/monitors.h"
+#include "toolkit/gtk/signal_connection.h"
 
 namespace toolkit::gtk {
 
@@ -12,10 +16,9 @@ namespace toolkit::gtk {
 class MonitorWatch final : public Monitors {
  public:
   MonitorWatch();
-  ~MonitorWatch() override;
 
  private:
-  static void Changed(MonitorWatch* self);
+  static void Changed(GdkDisplay*, GdkMonitor*, gpointer self);
   static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent*, gpointer self);
   static gboolean Reread(gpointer self);
   MonitorLayout read() const;
@@ -23,7 +26,9 @@ class MonitorWatch final : public Monitors {
   GdkDisplay* display_;
   unsigned long root_ = 0;
   int randr_event_base_ = -1;
-  guint reread_idle_ = 0;
+  std::vector<SignalConnection> monitors_changed_;
+  EventFilter filter_;
+  SourceId reread_idle_;
 };
 
 }  // namespace toolkit::gtk
