@@ -3,39 +3,12 @@
 #include <X11/extensions/Xrandr.h>
 #include <gdk/gdkx.h>
 
-#include <algorithm>
-#include <utility>
-#include <vector>
-
 #include "toolkit/gtk/x11/x_error_trap.h"
 #include "toolkit/gtk/x11/x_monitors.h"
 
 namespace toolkit::gtk {
 
-namespace {
-
-// Natively on Wayland: the first monitor GDK lists, in real pixels. The
-// display covers each of the others with a surface of its own.
-MonitorLayout GdkLayout(GdkDisplay* display) {
-  MonitorLayout layout;
-  if (GdkMonitor* first = gdk_display_get_monitor(display, 0)) {
-    GdkRectangle g;
-    gdk_monitor_get_geometry(first, &g);
-    const int scale = std::max(1, gdk_monitor_get_scale_factor(first));
-    layout.primary = {0, 0, g.width * scale, g.height * scale};
-  }
-  return layout;
-}
-
-}  // namespace
-
-MonitorWatch::MonitorWatch() : display_(gdk_display_get_default()) {
-  if (!GDK_IS_X11_DISPLAY(display_)) {
-    for (const char* signal : {"monitor-added", "monitor-removed"})
-      monitors_changed_.emplace_back(display_, signal, G_CALLBACK(&MonitorWatch::Changed), this);
-    set_layout(read());
-    return;
-  }
+MonitorWatch::MonitorWatch(GdkDisplay* display) : display_(display) {
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display_);
   root_ = DefaultRootWindow(xdisplay);
   int error_base = 0;
@@ -54,17 +27,10 @@ MonitorWatch::MonitorWatch() : display_(gdk_display_get_default()) {
 }
 
 MonitorLayout MonitorWatch::read() const {
-  if (!GDK_IS_X11_DISPLAY(display_)) return GdkLayout(display_);
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display_);
   XErrorTrap trap(display_);
   const PixelRect root = RootSize(xdisplay, root_);
   return ChooseLayout(ReadMonitors(xdisplay, root_), root.width, root.height);
-}
-
-void MonitorWatch::Changed(GdkDisplay*, GdkMonitor*, gpointer self) {
-  auto* w = static_cast<MonitorWatch*>(self);
-  if (!w->reread_idle_)
-    w->reread_idle_.reset(g_idle_add_full(G_PRIORITY_DEFAULT, &MonitorWatch::Reread, w, nullptr));
 }
 
 GdkFilterReturn MonitorWatch::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self) {
