@@ -4,16 +4,14 @@
 
 #include <cstring>
 
+#include "toolkit/gtk/handles.h"
+
 namespace toolkit::gtk {
 
 namespace {
 constexpr std::uint32_t kTransparent = 0x00000000u;
 constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-
-struct SurfaceDestroy {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
 }  // namespace
 
 std::vector<std::uint32_t> CursorArgb(const CursorImage& image) {
@@ -38,7 +36,7 @@ std::vector<std::uint32_t> CursorArgb(const CursorImage& image) {
 GObjectPtr<GdkCursor> MakeGdkCursor(GdkDisplay* display, const CursorImage& image) {
   const std::vector<std::uint32_t> pixels = CursorArgb(image);
   if (pixels.empty()) return nullptr;
-  std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
+  const CairoSurfacePtr surface(
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_surface_flush(surface.get());

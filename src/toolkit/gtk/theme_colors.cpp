@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/handles.h"
 #include "toolkit/system_colors.h"
 
 namespace toolkit::gtk {
@@ -17,14 +18,13 @@ std::optional<Color> Solid(const GdkRGBA& c) {
 
 // A style context as a plain top-level window has it.
 GObjectPtr<GtkStyleContext> WindowContext(GdkScreen* screen) {
-  GtkWidgetPath* path = gtk_widget_path_new();
-  gtk_widget_path_append_type(path, GTK_TYPE_WINDOW);
-  gtk_widget_path_iter_set_object_name(path, -1, "window");
-  gtk_widget_path_iter_add_class(path, -1, GTK_STYLE_CLASS_BACKGROUND);
+  const GtkWidgetPathPtr path(gtk_widget_path_new());
+  gtk_widget_path_append_type(path.get(), GTK_TYPE_WINDOW);
+  gtk_widget_path_iter_set_object_name(path.get(), -1, "window");
+  gtk_widget_path_iter_add_class(path.get(), -1, GTK_STYLE_CLASS_BACKGROUND);
   GObjectPtr<GtkStyleContext> context(gtk_style_context_new());
   gtk_style_context_set_screen(context.get(), screen);
-  gtk_style_context_set_path(context.get(), path);
-  gtk_widget_path_unref(path);
+  gtk_style_context_set_path(context.get(), path.get());
   return context;
 }
 
@@ -35,13 +35,12 @@ std::optional<Color> ThemeSystemColor(GdkScreen* screen, int index) {
     return std::nullopt;
   const GObjectPtr<GtkStyleContext> context = WindowContext(screen);
   if (index == kColorBtnFace) {
-    GdkRGBA* background = nullptr;
+    GdkRGBA* raw = nullptr;
     gtk_style_context_get(context.get(), GTK_STATE_FLAG_NORMAL, GTK_STYLE_PROPERTY_BACKGROUND_COLOR,
-                          &background, nullptr);
+                          &raw, nullptr);
+    const GdkRgbaPtr background(raw);
     if (!background) return std::nullopt;
-    const std::optional<Color> c = Solid(*background);
-    gdk_rgba_free(background);
-    return c;
+    return Solid(*background);
   }
   GdkRGBA text;
   gtk_style_context_get_color(context.get(), GTK_STATE_FLAG_NORMAL, &text);

@@ -1,5 +1,6 @@
 #include "toolkit/gtk/timer_queue.h"
 
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/timer_grid.h"
 
 namespace toolkit::gtk {
@@ -8,7 +9,7 @@ struct TimerQueue::Timer {
   std::function<void()> tick;
   gint64 interval_us = 0;
   gint64 due_us = 0;  // grid point of the tick that is scheduled next
-  GSource* source = nullptr;
+  AttachedSourcePtr source;
   std::uint64_t ticked_in_pump = 0;
 };
 
@@ -45,7 +46,7 @@ TimerId TimerQueue::add(unsigned interval_ms, std::function<void()> tick) {
     timer->due_us = g_get_monotonic_time() + timer->interval_us;
     g_source_set_ready_time(source, timer->due_us);
     g_source_attach(source, nullptr);
-    timer->source = source;
+    timer->source.reset(source);
   }
   timers_.emplace(id, std::move(timer));
   return id;
@@ -56,11 +57,7 @@ void TimerQueue::cancel(TimerId id) {
   if (it == timers_.end()) return;
   std::shared_ptr<Timer> timer = std::move(it->second);
   timers_.erase(it);
-  if (timer->source) {
-    g_source_destroy(timer->source);
-    g_source_unref(timer->source);
-    timer->source = nullptr;
-  }
+  timer->source.reset();
 }
 
 void TimerQueue::cancel_all() {
@@ -79,7 +76,7 @@ bool TimerQueue::dispatch(TimerId id) {
   std::shared_ptr<Timer> timer = it->second;
   if (pump_ != 0 && timer->ticked_in_pump == pump_) {
     // Already ticked in this pump: wait for it to end, keeping the grid.
-    g_source_set_ready_time(timer->source, g_get_monotonic_time() + kDeferUs);
+    g_source_set_ready_time(timer->source.get(), g_get_monotonic_time() + kDeferUs);
     return true;
   }
   timer->ticked_in_pump = pump_;
@@ -88,7 +85,7 @@ bool TimerQueue::dispatch(TimerId id) {
 
   const NextTick next = NextTickAfter(timer->due_us, timer->interval_us, g_get_monotonic_time());
   timer->due_us = next.due;
-  g_source_set_ready_time(timer->source, next.ready);
+  g_source_set_ready_time(timer->source.get(), next.ready);
   return true;
 }
 

@@ -38,11 +38,11 @@ GtkBackend::GtkBackend(std::unique_ptr<WindowSystem> system, std::shared_ptr<Mon
                            G_CALLBACK(&GtkBackend::ForgetColors), this);
   if (hears_signals)
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
-      signal_sources_.push_back(g_unix_signal_add(signal, &GtkBackend::OnSignal, this));
+      signal_sources_.emplace_back(g_unix_signal_add(signal, &GtkBackend::OnSignal, this));
 }
 
 GtkBackend::~GtkBackend() {
-  for (guint id : signal_sources_) g_source_remove(id);
+  signal_sources_.clear();
   g_signal_handlers_disconnect_by_data(gdk_screen_get_default(), this);
   g_signal_handlers_disconnect_by_data(gtk_settings_get_for_screen(gdk_screen_get_default()), this);
   timers_.cancel_all();

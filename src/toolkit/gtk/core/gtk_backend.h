@@ -10,6 +10,7 @@
 #include "toolkit/backend.h"
 #include "toolkit/gtk/accessibility_bridge.h"
 #include "toolkit/gtk/core/window_system.h"
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/monitors.h"
 #include "toolkit/gtk/timer_queue.h"
@@ -51,7 +52,7 @@ class GtkBackend : public Backend {
 
   std::unique_ptr<WindowSystem> system_;
   std::unique_ptr<DeferredAccessibilityBridge> bridge_;
-  std::vector<guint> signal_sources_;
+  std::vector<SourceId> signal_sources_;
   std::function<void()> end_;
   std::unique_ptr<InstanceLock> lock_;
   std::shared_ptr<LoopState> loop_;

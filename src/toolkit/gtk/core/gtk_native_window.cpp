@@ -55,7 +55,7 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
                                  std::shared_ptr<Monitors> monitors)
     : host_(host), style_(style), loop_(std::move(loop)), monitors_(std::move(monitors)) {
   monitors_changed_ = monitors_->subscribe([this] { monitors_changed(); });
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  window_.reset(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   area_ = gtk_drawing_area_new();
   if (style == WindowStyle::FixedDialog) {
     layout_ = FixedLayoutNew();
@@ -63,52 +63,51 @@ GtkNativeWindow::GtkNativeWindow(WindowHost& host, WindowStyle style,
     // would cover them.
     gtk_widget_set_has_window(area_, FALSE);
     FixedLayoutPut(layout_, area_, {});
-    gtk_container_add(GTK_CONTAINER(window_), layout_);
+    gtk_container_add(GTK_CONTAINER(window()), layout_);
     gtk_widget_show(layout_);
-    dialog_style_ = std::make_unique<DialogStyle>(window_);
+    dialog_style_ = std::make_unique<DialogStyle>(window());
   } else {
-    gtk_container_add(GTK_CONTAINER(window_), area_);
+    gtk_container_add(GTK_CONTAINER(window()), area_);
   }
   gtk_widget_show(area_);
   gtk_widget_set_can_focus(area_, FALSE);
   gtk_widget_add_events(pointer_widget(),
                         GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
-  gtk_widget_add_events(window_, GDK_KEY_PRESS_MASK | GDK_STRUCTURE_MASK);
+  gtk_widget_add_events(window(), GDK_KEY_PRESS_MASK | GDK_STRUCTURE_MASK);
   // The window's size is what set_geometry() says, not what the user drags.
-  gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
+  gtk_window_set_resizable(GTK_WINDOW(window()), FALSE);
   if (style == WindowStyle::Borderless) {
-    gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
-    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), TRUE);
-    gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), TRUE);
-    gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_NORMAL);
+    gtk_window_set_decorated(GTK_WINDOW(window()), FALSE);
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window()), TRUE);
+    gtk_window_set_skip_pager_hint(GTK_WINDOW(window()), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(window()), GDK_WINDOW_TYPE_HINT_NORMAL);
   } else {
-    gtk_window_set_decorated(GTK_WINDOW(window_), TRUE);
-    gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_decorated(GTK_WINDOW(window()), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(window()), GDK_WINDOW_TYPE_HINT_DIALOG);
   }
   // Placement is ours alone: never centred or cascaded by GTK. Static gravity
   // makes the position that of the client area, whatever frame a window
   // manager adds around it.
-  gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_NONE);
-  gtk_window_set_gravity(GTK_WINDOW(window_), GDK_GRAVITY_STATIC);
+  gtk_window_set_position(GTK_WINDOW(window()), GTK_WIN_POS_NONE);
+  gtk_window_set_gravity(GTK_WINDOW(window()), GDK_GRAVITY_STATIC);
 
   g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(pointer_widget(), "button-press-event", G_CALLBACK(OnButtonPress), this);
   g_signal_connect(pointer_widget(), "button-release-event", G_CALLBACK(OnButtonRelease), this);
   g_signal_connect(pointer_widget(), "motion-notify-event", G_CALLBACK(OnMotion), this);
-  g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
-  g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
-  g_signal_connect(window_, "map-event", G_CALLBACK(OnMapEvent), this);
-  g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
-  gtk_widget_realize(window_);
+  g_signal_connect(window(), "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(window(), "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window(), "map-event", G_CALLBACK(OnMapEvent), this);
+  g_signal_connect(window(), "realize", G_CALLBACK(OnRealize), this);
+  gtk_widget_realize(window());
 }
 
 GtkNativeWindow::~GtkNativeWindow() {
   monitors_changed_.reset();
-  if (visibility_idle_ != 0) g_source_remove(visibility_idle_);
+  visibility_idle_.reset();
   g_signal_handlers_disconnect_by_data(area_, this);
   if (layout_) g_signal_handlers_disconnect_by_data(layout_, this);
-  g_signal_handlers_disconnect_by_data(window_, this);
-  gtk_widget_destroy(window_);
+  g_signal_handlers_disconnect_by_data(window(), this);
 }
 
 void GtkNativeWindow::set_geometry(const PixelRect& rect) {
@@ -131,12 +130,12 @@ void GtkNativeWindow::apply_geometry() {
   // A non-resizable GtkWindow takes the size its child asks for.
   gtk_widget_set_size_request(dialog() ? layout_ : area_, width, height);
   if (dialog()) FixedLayoutMove(layout_, area_, {0, 0, width, height});
-  gtk_window_resize(GTK_WINDOW(window_), width, height);
-  gtk_window_move(GTK_WINDOW(window_), r.x, r.y);
+  gtk_window_resize(GTK_WINDOW(window()), width, height);
+  gtk_window_move(GTK_WINDOW(window()), r.x, r.y);
 }
 
 void GtkNativeWindow::set_title(const std::string& title) {
-  gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+  gtk_window_set_title(GTK_WINDOW(window()), title.c_str());
 }
 
 // Shown and hidden once the caller returns to the loop, in the last state
@@ -148,43 +147,43 @@ void GtkNativeWindow::set_visible(bool visible) {
 }
 
 void GtkNativeWindow::schedule_visibility() {
-  if (visibility_idle_ == 0)
-    visibility_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, &ApplyVisibility, this, nullptr);
+  if (!visibility_idle_)
+    visibility_idle_.reset(g_idle_add_full(G_PRIORITY_DEFAULT, &ApplyVisibility, this, nullptr));
 }
 
 void GtkNativeWindow::retry_visibility_after(guint ms) {
-  visibility_idle_ = g_timeout_add(ms, &ApplyVisibility, this);
+  visibility_idle_.reset(g_timeout_add(ms, &ApplyVisibility, this));
 }
 
 gboolean GtkNativeWindow::ApplyVisibility(gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
-  w->visibility_idle_ = 0;
+  w->visibility_idle_.release();
   w->apply_visibility();
   return G_SOURCE_REMOVE;
 }
 
 void GtkNativeWindow::apply_visibility() {
   if (wants_visible_)
-    gtk_widget_show(window_);
+    gtk_widget_show(window());
   else
-    gtk_widget_hide(window_);
+    gtk_widget_hide(window());
 }
 
 void GtkNativeWindow::set_cursor(const CursorImage* cursor) {
   cursor_.reset();
-  if (cursor) cursor_ = MakeGdkCursor(gtk_widget_get_display(window_), *cursor);
+  if (cursor) cursor_ = MakeGdkCursor(gtk_widget_get_display(window()), *cursor);
   apply_cursor();
 }
 
 void GtkNativeWindow::apply_cursor() {
-  if (!gtk_widget_get_realized(window_)) return;
-  gdk_window_set_cursor(gtk_widget_get_window(window_), cursor_.get());
+  if (!gtk_widget_get_realized(window())) return;
+  gdk_window_set_cursor(gtk_widget_get_window(window()), cursor_.get());
   if (gtk_widget_get_realized(area_))
     gdk_window_set_cursor(gtk_widget_get_window(area_), cursor_.get());
 }
 
 void GtkNativeWindow::set_owner(NativeWindow* owner) {
-  GtkWindow* self = GTK_WINDOW(window_);
+  GtkWindow* self = GTK_WINDOW(window());
   if (!owner) {
     GtkWindow* was = gtk_window_get_transient_for(self);
     gtk_window_set_modal(self, FALSE);
@@ -196,12 +195,12 @@ void GtkNativeWindow::set_owner(NativeWindow* owner) {
   if (!gtk_owner || gtk_owner == this)
     throw WindowError("a window's owner must be another window of the GTK backend");
   owner_taken();
-  gtk_window_set_transient_for(self, GTK_WINDOW(gtk_owner->window_));
+  gtk_window_set_transient_for(self, GTK_WINDOW(gtk_owner->window()));
   gtk_window_set_modal(self, TRUE);
 }
 
 void GtkNativeWindow::set_modal(bool modal) {
-  gtk_window_set_modal(GTK_WINDOW(window_), modal ? TRUE : FALSE);
+  gtk_window_set_modal(GTK_WINDOW(window()), modal ? TRUE : FALSE);
 }
 
 void GtkNativeWindow::invalidate(const PixelRect& rect) {
@@ -218,7 +217,7 @@ void GtkNativeWindow::update() {
 }
 
 std::uintptr_t GtkNativeWindow::handle() const {
-  if (!gtk_widget_get_realized(window_)) return 0;
+  if (!gtk_widget_get_realized(window())) return 0;
   return reinterpret_cast<std::uintptr_t>(this);
 }
 
@@ -229,7 +228,7 @@ gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   CairoCanvas canvas(cr);
   // One call for each rectangle GTK repaints: their bounding box would take in
   // parts that nobody invalidated.
-  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+  const CairoRectangleListPtr list(cairo_copy_clip_rectangle_list(cr));
   if (list->status == CAIRO_STATUS_SUCCESS) {
     for (int i = 0; i < list->num_rectangles && w->live(); ++i) {
       const cairo_rectangle_t& r = list->rectangles[i];
@@ -243,7 +242,6 @@ gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     const PixelRect clip = OuterPixels(x1, y1, x2, y2);
     if (!clip.empty()) w->host_.paint(canvas, clip);
   }
-  cairo_rectangle_list_destroy(list);
   return TRUE;
 }
 
@@ -257,7 +255,7 @@ gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer se
     if (const int key = DialogKey(event->keyval); key != 0) {
       // An input method composing in a text box takes them (to pick a
       // candidate or to commit, say).
-      GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w->window_));
+      GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w->window()));
       if (focus && GTK_IS_ENTRY(focus) &&
           gtk_entry_im_context_filter_keypress(GTK_ENTRY(focus), event))
         return TRUE;
@@ -266,7 +264,7 @@ gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer se
     }
     // Any other key is the focused widget's, as GTK hands it on; with none,
     // the form's.
-    if (gtk_window_get_focus(GTK_WINDOW(w->window_))) return FALSE;
+    if (gtk_window_get_focus(GTK_WINDOW(w->window()))) return FALSE;
   }
   w->user_input();
   if (w->live())
@@ -325,7 +323,7 @@ void GtkNativeWindow::on_mapped() {
 void GtkNativeWindow::OnRealize(GtkWidget*, gpointer self) {
   auto* w = static_cast<GtkNativeWindow*>(self);
   if (w->dialog()) {
-    GdkWindow* gdk_window = gtk_widget_get_window(w->window_);
+    GdkWindow* gdk_window = gtk_widget_get_window(w->window());
     gdk_window_set_functions(gdk_window,
                              static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
     gdk_window_set_decorations(
@@ -337,7 +335,7 @@ void GtkNativeWindow::OnRealize(GtkWidget*, gpointer self) {
     // whatever the new buffer held: another window's last frame, grey).
     const GdkRGBA black{0, 0, 0, 1};
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gdk_window_set_background_rgba(gtk_widget_get_window(w->window_), &black);
+    gdk_window_set_background_rgba(gtk_widget_get_window(w->window()), &black);
     G_GNUC_END_IGNORE_DEPRECATIONS
   }
   w->apply_cursor();

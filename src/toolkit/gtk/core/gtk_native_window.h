@@ -8,6 +8,7 @@
 
 #include "toolkit/backend.h"
 #include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/monitors.h"
 #include "toolkit/gtk/widgets/dialog_style.h"
@@ -64,7 +65,7 @@ class GtkNativeWindow : public NativeWindow {
   WindowStyle style() const { return style_; }
   const std::shared_ptr<const LoopState>& loop() const { return loop_; }
   const Monitors& monitors() const { return *monitors_; }
-  GtkWidget* window() const { return window_; }
+  GtkWidget* window() const { return window_.get(); }
   GtkWidget* area() const { return area_; }
   GdkCursor* cursor() const { return cursor_.get(); }
   bool live() const { return !loop_->quitting; }
@@ -76,7 +77,7 @@ class GtkNativeWindow : public NativeWindow {
   // Shows or hides the window as last asked, at the next idle; once only
   // however often asked before it runs.
   void schedule_visibility();
-  bool visibility_pending() const { return visibility_idle_ != 0; }
+  bool visibility_pending() const { return static_cast<bool>(visibility_idle_); }
   // Runs apply_visibility() again after `ms`.
   void retry_visibility_after(guint ms);
   // Shows or hides the window now, as last asked.
@@ -117,7 +118,7 @@ class GtkNativeWindow : public NativeWindow {
   WindowHost& host_;
   WindowStyle style_;
   std::shared_ptr<const LoopState> loop_;
-  GtkWidget* window_ = nullptr;  // owned: destroyed with this
+  OwnedWidget window_;
   GtkWidget* area_ = nullptr;    // owned by window_
   GtkWidget* layout_ = nullptr;  // dialogs only; owned by window_
   std::unique_ptr<DialogStyle> dialog_style_;
@@ -130,7 +131,7 @@ class GtkNativeWindow : public NativeWindow {
   std::shared_ptr<Monitors> monitors_;
   Monitors::Subscription monitors_changed_;
   bool wants_visible_ = false;
-  guint visibility_idle_ = 0;  // pending show or hide
+  SourceId visibility_idle_;  // pending show or hide
 };
 
 }  // namespace toolkit::gtk

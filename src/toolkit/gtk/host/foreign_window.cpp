@@ -37,11 +37,11 @@ ForeignWindow::ForeignWindow(GdkDisplay* display, Window xid)
   height_ = attributes.height;
   visual_ = attributes.visual;
   depth_ = attributes.depth;
-  gdk_window_add_filter(nullptr, &ForeignWindow::Filter, this);
+  filter_ = EventFilter(nullptr, &ForeignWindow::Filter, this);
 }
 
 ForeignWindow::~ForeignWindow() {
-  gdk_window_remove_filter(nullptr, &ForeignWindow::Filter, this);
+  filter_.reset();
   if (!gone_) {
     XErrorTrap trap(display_);
     XSelectInput(xdisplay_, xid_, mask_before_);

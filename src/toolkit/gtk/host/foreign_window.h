@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/graphics/pixel_rect.h"
+#include "toolkit/gtk/handles.h"
 
 namespace toolkit::gtk {
 
@@ -62,6 +63,7 @@ class ForeignWindow {
   int depth_ = 0;
   bool gone_ = false;
   std::vector<Observer*> observers_;
+  EventFilter filter_;
 };
 
 }  // namespace toolkit::gtk

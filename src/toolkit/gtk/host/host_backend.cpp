@@ -8,6 +8,7 @@
 #include "report/log.h"
 
 #include "toolkit/gtk/core/gtk_native_window.h"
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/host/foreign_window.h"
 #include "toolkit/gtk/host/host_native_window.h"
 #include "toolkit/gtk/loop_state.h"
@@ -24,21 +25,21 @@ class GtkHostBackend final : public HostBackend, private gtk::ForeignWindow::Obs
     // The signals first: once the host's window hears of us, the host may
     // end us at any moment.
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
-      signal_sources_.push_back(g_unix_signal_add(signal, &GtkHostBackend::OnSignal, this));
+      signal_sources_.emplace_back(g_unix_signal_add(signal, &GtkHostBackend::OnSignal, this));
     GdkDisplay* display = gdk_display_get_default();
     const Window xid =
         window ? static_cast<Window>(*window) : DefaultRootWindow(GDK_DISPLAY_XDISPLAY(display));
     try {
       window_ = std::make_unique<gtk::ForeignWindow>(display, xid);
     } catch (const gtk::ForeignWindowError& e) {
-      remove_signal_sources();
+      signal_sources_.clear();
       throw HostWindowError(e.what());
     }
     window_->add_observer(*this);
   }
   ~GtkHostBackend() override {
     window_->remove_observer(*this);
-    remove_signal_sources();
+    signal_sources_.clear();
   }
 
   void on_end_request(std::function<void()> end) override { end_ = std::move(end); }
@@ -105,14 +106,10 @@ class GtkHostBackend final : public HostBackend, private gtk::ForeignWindow::Obs
     if (resized_) resized_();
   }
   void window_destroyed() override { end_requested(); }
-  void remove_signal_sources() {
-    for (guint id : signal_sources_) g_source_remove(id);
-    signal_sources_.clear();
-  }
 
   std::unique_ptr<Backend> gtk_;
   std::shared_ptr<gtk::LoopState> loop_;
-  std::vector<guint> signal_sources_;
+  std::vector<gtk::SourceId> signal_sources_;
   std::unique_ptr<gtk::ForeignWindow> window_;
   int windows_ = 0;
   std::function<void()> end_;

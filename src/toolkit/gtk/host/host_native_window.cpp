@@ -14,20 +14,17 @@ namespace toolkit::gtk {
 
 HostNativeWindow::HostNativeWindow(WindowHost& host, ForeignWindow& window,
                                    std::shared_ptr<const LoopState> loop)
-    : host_(host), window_(window), loop_(std::move(loop)), pending_(cairo_region_create()) {
+    : host_(host), window_(window), loop_(std::move(loop)) {
   window_.add_observer(*this);
 }
 
 HostNativeWindow::~HostNativeWindow() {
   window_.remove_observer(*this);
-  if (paint_idle_ != 0) g_source_remove(paint_idle_);
-  {
-    // The window may be gone: its GCs and pixmaps are ours and go quietly.
-    XErrorTrap trap(window_.display());
-    x_canvas_.reset();
-    if (direct_) cairo_surface_destroy(direct_);
-  }
-  cairo_region_destroy(pending_);
+  paint_idle_.reset();
+  // The window may be gone: its GCs and pixmaps are ours and go quietly.
+  XErrorTrap trap(window_.display());
+  x_canvas_.reset();
+  direct_.reset();
 }
 
 void HostNativeWindow::set_visible(bool visible) {
@@ -41,29 +38,25 @@ void HostNativeWindow::invalidate(const PixelRect& rect) {
   // In the form's own pixels: a window that shows them scaled shows more.
   if (rect.empty() || !visible_) return;
   const cairo_rectangle_int_t r{rect.x, rect.y, rect.width, rect.height};
-  cairo_region_union_rectangle(pending_, &r);
-  if (paint_idle_ == 0)
-    paint_idle_ =
-        g_idle_add_full(G_PRIORITY_HIGH_IDLE, &HostNativeWindow::PaintPending, this, nullptr);
+  cairo_region_union_rectangle(pending_.get(), &r);
+  if (!paint_idle_)
+    paint_idle_.reset(
+        g_idle_add_full(G_PRIORITY_HIGH_IDLE, &HostNativeWindow::PaintPending, this, nullptr));
 }
 
 void HostNativeWindow::update() { paint_pending(); }
 
 gboolean HostNativeWindow::PaintPending(gpointer self) {
   auto* w = static_cast<HostNativeWindow*>(self);
-  w->paint_idle_ = 0;
+  w->paint_idle_.release();
   w->paint_pending();
   return G_SOURCE_REMOVE;
 }
 
 void HostNativeWindow::paint_pending() {
-  if (paint_idle_ != 0) {
-    g_source_remove(paint_idle_);
-    paint_idle_ = 0;
-  }
-  if (cairo_region_is_empty(pending_)) return;
-  cairo_region_t* region = pending_;
-  pending_ = cairo_region_create();
+  paint_idle_.reset();
+  if (cairo_region_is_empty(pending_.get())) return;
+  CairoRegionPtr region = std::exchange(pending_, EmptyRegion());
   if (live() && visible_) {
     // The host may destroy its window at any moment: the requests then fail,
     // and its DestroyNotify ends the program.
@@ -78,27 +71,25 @@ void HostNativeWindow::paint_pending() {
     const std::optional<ScaleTransform> at =
         view ? std::optional<ScaleTransform>(view->at) : std::nullopt;
     if (at != std::exchange(scaled_at_, at)) {
-      cairo_region_destroy(region);
       const cairo_rectangle_int_t all{shown.x, shown.y, shown.width, shown.height};
-      region = cairo_region_create_rectangle(&all);
+      region.reset(cairo_region_create_rectangle(&all));
     } else {
       const cairo_rectangle_int_t within{shown.x, shown.y, shown.width, shown.height};
-      cairo_region_intersect_rectangle(region, &within);
+      cairo_region_intersect_rectangle(region.get(), &within);
     }
     if (view)
-      paint_scaled(*view, region);
+      paint_scaled(*view, region.get());
     else
-      paint_exact(region);
+      paint_exact(region.get());
     XFlush(window_.xdisplay());
   }
-  cairo_region_destroy(region);
 }
 
 cairo_surface_t* HostNativeWindow::window_surface() {
   if (!direct_)
-    direct_ = cairo_xlib_surface_create(window_.xdisplay(), window_.xid(), window_.visual(),
-                                        window_.width(), window_.height());
-  return direct_;
+    direct_.reset(cairo_xlib_surface_create(window_.xdisplay(), window_.xid(), window_.visual(),
+                                            window_.width(), window_.height()));
+  return direct_.get();
 }
 
 void HostNativeWindow::paint_exact(const cairo_region_t* region) {
@@ -113,14 +104,15 @@ void HostNativeWindow::paint_exact(const cairo_region_t* region) {
     }
     return;
   }
-  cairo_t* cr = cairo_create(window_surface());
-  CairoCanvas canvas(cr);
-  for (const PixelRect& r : rects) {
-    if (!live()) break;
-    host_.paint(canvas, r);
+  {
+    const CairoPtr cr(cairo_create(window_surface()));
+    CairoCanvas canvas(cr.get());
+    for (const PixelRect& r : rects) {
+      if (!live()) break;
+      host_.paint(canvas, r);
+    }
   }
-  cairo_destroy(cr);
-  cairo_surface_flush(direct_);
+  cairo_surface_flush(direct_.get());
 }
 
 // What reaches beyond the window (a saying larger than a preview) is shown
@@ -160,15 +152,16 @@ void HostNativeWindow::paint_scaled(const ScaledView& view, const cairo_region_t
     paint(*x_canvas_);
     return;
   }
-  cairo_t* cr = cairo_create(window_surface());
-  CairoCanvas canvas(cr);
-  paint(canvas);
-  cairo_destroy(cr);
-  cairo_surface_flush(direct_);
+  {
+    const CairoPtr cr(cairo_create(window_surface()));
+    CairoCanvas canvas(cr.get());
+    paint(canvas);
+  }
+  cairo_surface_flush(direct_.get());
 }
 
 void HostNativeWindow::window_resized() {
-  if (direct_) cairo_xlib_surface_set_size(direct_, window_.width(), window_.height());
+  if (direct_) cairo_xlib_surface_set_size(direct_.get(), window_.width(), window_.height());
   invalidate({0, 0, window_.width(), window_.height()});
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "toolkit/backend.h"
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/host/foreign_window.h"
 #include "toolkit/gtk/host/scaled_canvas.h"
 #include "toolkit/gtk/loop_state.h"
@@ -55,10 +56,10 @@ class HostNativeWindow final : public NativeWindow, private ForeignWindow::Obser
   ForeignWindow& window_;
   std::shared_ptr<const LoopState> loop_;
   bool visible_ = false;
-  cairo_region_t* pending_;
-  guint paint_idle_ = 0;
+  CairoRegionPtr pending_ = EmptyRegion();
+  SourceId paint_idle_;
   std::unique_ptr<XCanvas> x_canvas_;
-  cairo_surface_t* direct_ = nullptr;  // when the visual is not the images' own
+  CairoSurfacePtr direct_;  // when the visual is not the images' own
   // How the last paint was scaled, if it was: any other way repaints all.
   std::optional<ScaleTransform> scaled_at_;
   ScaledImages scaled_copies_;

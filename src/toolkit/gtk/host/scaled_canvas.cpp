@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/gtk/handles.h"
+
 namespace toolkit::gtk {
 
 namespace {
@@ -52,14 +54,15 @@ ScaledImages::Copy& ScaledImages::copy_of(const Image& source, double left, doub
   const int width = at.x(left + source.width()) - c.origin_x;
   const int height = at.y(top + source.height()) - c.origin_y;
   c.scaled = Image(std::max(width, 1), std::max(height, 1), 0);
-  cairo_t* cr = cairo_create(c.scaled.surface());
-  cairo_translate(cr, x0 - c.origin_x, y0 - c.origin_y);
-  cairo_scale(cr, at.scale, at.scale);
-  cairo_set_source_surface(cr, source.surface(), 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  {
+    const CairoPtr cr(cairo_create(c.scaled.surface()));
+    cairo_translate(cr.get(), x0 - c.origin_x, y0 - c.origin_y);
+    cairo_scale(cr.get(), at.scale, at.scale);
+    cairo_set_source_surface(cr.get(), source.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+  }
   c.scaled.changed();
   ++made_;
   return c;

@@ -2,13 +2,11 @@
 
 #include <memory>
 
+#include "toolkit/gtk/handles.h"
+
 namespace toolkit::gtk {
 
 namespace {
-
-struct AttrListUnref {
-  void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
-};
 
 guint16 Channel(std::uint32_t pixel, int shift) {
   return static_cast<guint16>(((pixel >> shift) & 0xFFu) * 257u);
@@ -47,7 +45,7 @@ void LabelControl::set_text_color(std::optional<std::uint32_t> pixel) {
 }
 
 void LabelControl::apply_attributes() {
-  std::unique_ptr<PangoAttrList, AttrListUnref> list(pango_attr_list_new());
+  const PangoAttrListPtr list(pango_attr_list_new());
   if (has_font_) {
     pango_attr_list_insert(list.get(), pango_attr_family_new(font_.family.c_str()));
     // Pixels, as the form measured the caption in them.

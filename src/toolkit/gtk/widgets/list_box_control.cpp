@@ -117,19 +117,17 @@ void ListBoxControl::remove_item(int index) {
 
 void ListBoxControl::set_list_state(int current, const std::vector<int>& selected) {
   GtkTreeView* v = view();
-  GtkTreePath* at = nullptr;
-  gtk_tree_view_get_cursor(v, &at, nullptr);
-  const int shown = at ? IndexOf(at) : -1;
-  if (at) gtk_tree_path_free(at);
+  const GtkTreePathPtr at = CursorPath(v);
+  const int shown = at ? IndexOf(at.get()) : -1;
   if (shown != current) {
     // Moving the mark selects nothing (MaySelect refuses it) and shows its
     // row; a row past the end takes the mark away.
-    GtkTreePath* path = gtk_tree_path_new_from_indices(current >= 0 ? current : row_count(), -1);
-    gtk_tree_view_set_cursor(v, path, nullptr, FALSE);
+    const GtkTreePathPtr path(
+        gtk_tree_path_new_from_indices(current >= 0 ? current : row_count(), -1));
+    gtk_tree_view_set_cursor(v, path.get(), nullptr, FALSE);
     // The mark's row comes into sight, also in a list not yet on the screen
     // (the scroll then waits until it is).
-    if (current >= 0) gtk_tree_view_scroll_to_cell(v, path, nullptr, FALSE, 0, 0);
-    gtk_tree_path_free(path);
+    if (current >= 0) gtk_tree_view_scroll_to_cell(v, path.get(), nullptr, FALSE, 0, 0);
   }
   GtkTreeSelection* selection = gtk_tree_view_get_selection(v);
   selecting_ = true;
@@ -138,11 +136,9 @@ void ListBoxControl::set_list_state(int current, const std::vector<int>& selecte
   for (std::size_t i = 0; i < selected.size();) {
     std::size_t j = i;
     while (j + 1 < selected.size() && selected[j + 1] == selected[j] + 1) ++j;
-    GtkTreePath* from = gtk_tree_path_new_from_indices(selected[i], -1);
-    GtkTreePath* to = gtk_tree_path_new_from_indices(selected[j], -1);
-    gtk_tree_selection_select_range(selection, from, to);
-    gtk_tree_path_free(from);
-    gtk_tree_path_free(to);
+    const GtkTreePathPtr from(gtk_tree_path_new_from_indices(selected[i], -1));
+    const GtkTreePathPtr to(gtk_tree_path_new_from_indices(selected[j], -1));
+    gtk_tree_selection_select_range(selection, from.get(), to.get());
     i = j + 1;
   }
   selecting_ = false;
@@ -150,19 +146,17 @@ void ListBoxControl::set_list_state(int current, const std::vector<int>& selecte
 
 int ListBoxControl::row_height() const {
   if (row_count() > 0) {
-    GtkTreePath* first = gtk_tree_path_new_first();
+    const GtkTreePathPtr first(gtk_tree_path_new_first());
     GdkRectangle area{};
-    gtk_tree_view_get_background_area(view(), first, column_, &area);
-    gtk_tree_path_free(first);
+    gtk_tree_view_get_background_area(view(), first.get(), column_, &area);
     if (area.height > 0) return area.height;
   }
   // No row laid out yet: what the text cell asks for.
-  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column_));
+  const GListPtr cells(gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column_)));
   int height = 0;
   if (cells)
     gtk_cell_renderer_get_preferred_height(GTK_CELL_RENDERER(cells->data), GTK_WIDGET(view()),
                                            &height, nullptr);
-  g_list_free(cells);
   return std::max(height, 1);
 }
 
@@ -173,11 +167,9 @@ int ListBoxControl::visible_rows() const {
 }
 
 void ListBoxControl::OnMap(GtkWidget* view, gpointer) {
-  GtkTreePath* at = nullptr;
-  gtk_tree_view_get_cursor(GTK_TREE_VIEW(view), &at, nullptr);
+  const GtkTreePathPtr at = CursorPath(GTK_TREE_VIEW(view));
   if (!at) return;
-  gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(view), at, nullptr, TRUE, 0.5f, 0);
-  gtk_tree_path_free(at);
+  gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(view), at.get(), nullptr, TRUE, 0.5f, 0);
 }
 
 gboolean ListBoxControl::MaySelect(GtkTreeSelection*, GtkTreeModel*, GtkTreePath*, gboolean,
@@ -197,8 +189,8 @@ gboolean ListBoxControl::OnButtonPress(GtkWidget* widget, GdkEventButton* event,
   if (event->window == gtk_tree_view_get_bin_window(v) &&
       gtk_tree_view_get_path_at_pos(v, static_cast<int>(event->x), static_cast<int>(event->y),
                                     &path, nullptr, nullptr, nullptr)) {
-    index = IndexOf(path);
-    gtk_tree_path_free(path);
+    const GtkTreePathPtr at(path);
+    index = IndexOf(at.get());
   }
   gtk_widget_grab_focus(widget);
   if (c->live()) c->events().list_pressed(index, ShiftFromState(event->state));

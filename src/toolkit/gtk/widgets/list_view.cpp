@@ -46,10 +46,10 @@ gboolean AddSelection(AtkSelection* selection, gint i) {
 
 // `i` counts the selected children.
 gboolean RemoveSelection(AtkSelection* selection, gint i) {
-  gint* rows = nullptr;
-  const gint n = atk_table_get_selected_rows(ATK_TABLE(selection), &rows);
-  const int row = i >= 0 && i < n ? rows[i] : -1;
-  g_free(rows);
+  gint* raw = nullptr;
+  const gint n = atk_table_get_selected_rows(ATK_TABLE(selection), &raw);
+  const GMallocPtr<gint> rows(raw);
+  const int row = i >= 0 && i < n ? rows.get()[i] : -1;
   return row >= 0 && Ask(selection, SelectionChange::Deselect, row);
 }
 
@@ -88,10 +88,9 @@ gboolean GrabCellFocus(GtkCellAccessibleParent* parent, GtkCellAccessible* cell)
   int row = -1, column = -1;
   gtk_cell_accessible_parent_get_cell_position(parent, cell, &row, &column);
   gtk_widget_grab_focus(widget);
-  GtkTreePath* at = nullptr;
-  gtk_tree_view_get_cursor(GTK_TREE_VIEW(widget), &at, nullptr);
-  const int mark = at && gtk_tree_path_get_depth(at) > 0 ? gtk_tree_path_get_indices(at)[0] : -1;
-  if (at) gtk_tree_path_free(at);
+  const GtkTreePathPtr at = CursorPath(GTK_TREE_VIEW(widget));
+  const int mark =
+      at && gtk_tree_path_get_depth(at.get()) > 0 ? gtk_tree_path_get_indices(at.get())[0] : -1;
   // The focus is on that row only if the list's mark is.
   return row >= 0 && row == mark;
 }
@@ -125,6 +124,12 @@ GtkWidget* ListViewNew(ListViewOwner* owner) {
 void ListViewForgetOwner(GtkWidget* view) {
   if (G_TYPE_CHECK_INSTANCE_TYPE(view, list_view_get_type()))
     reinterpret_cast<ListView*>(view)->owner = nullptr;
+}
+
+GtkTreePathPtr CursorPath(GtkTreeView* view) {
+  GtkTreePath* at = nullptr;
+  gtk_tree_view_get_cursor(view, &at, nullptr);
+  return GtkTreePathPtr(at);
 }
 
 }  // namespace toolkit::gtk

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtk/gtk.h>
 
+#include "toolkit/gtk/handles.h"
 #include "toolkit/native_control.h"
 
 namespace toolkit::gtk {
@@ -20,5 +21,8 @@ class ListViewOwner {
 GtkWidget* ListViewNew(ListViewOwner* owner);
 // From now on the view asks nobody: its owner is going.
 void ListViewForgetOwner(GtkWidget* view);
+
+// The row of the view's focus mark; null when it has none.
+GtkTreePathPtr CursorPath(GtkTreeView* view);
 
 }  // namespace toolkit::gtk

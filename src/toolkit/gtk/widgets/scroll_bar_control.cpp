@@ -83,7 +83,7 @@ void ScrollBarControl::OnEventAfter(GtkWidget*, GdkEvent* event, gpointer self) 
   if (c->press_x_ >= start && c->press_x_ < end) return;
   c->stepping_ = c->press_x_ < start ? -1 : 1;
   c->step();
-  c->repeat_ = g_timeout_add(kFirstRepeatMs, &ScrollBarControl::Repeat, c);
+  c->repeat_.reset(g_timeout_add(kFirstRepeatMs, &ScrollBarControl::Repeat, c));
 }
 
 gboolean ScrollBarControl::OnRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
@@ -93,13 +93,13 @@ gboolean ScrollBarControl::OnRelease(GtkWidget*, GdkEventButton* event, gpointer
 
 gboolean ScrollBarControl::Repeat(gpointer self) {
   auto* c = static_cast<ScrollBarControl*>(self);
-  c->repeat_ = 0;
+  c->repeat_.release();
   if (!c->live()) {
     c->stop_stepping();
     return G_SOURCE_REMOVE;
   }
   c->step();
-  c->repeat_ = g_timeout_add(kRepeatMs, &ScrollBarControl::Repeat, c);
+  c->repeat_.reset(g_timeout_add(kRepeatMs, &ScrollBarControl::Repeat, c));
   return G_SOURCE_REMOVE;
 }
 
@@ -112,8 +112,7 @@ void ScrollBarControl::step() {
 
 void ScrollBarControl::stop_stepping() {
   stepping_ = 0;
-  if (repeat_ != 0) g_source_remove(repeat_);
-  repeat_ = 0;
+  repeat_.reset();
 }
 
 }  // namespace toolkit::gtk

@@ -1,4 +1,5 @@
 #pragma once
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/widgets/gtk_control.h"
 
 namespace toolkit::gtk {
@@ -31,7 +32,7 @@ class ScrollBarControl : public GtkControl {
   bool moved_in_press_ = false;  // ... and it moved the slider (trough, page)
   double press_x_ = 0;
   int stepping_ = 0;  // an arrow held: -1 the left one, 1 the right
-  guint repeat_ = 0;  // the next step while it is held
+  SourceId repeat_;   // the next step while it is held
   SignalConnection change_value_;
   SignalConnection press_;
   SignalConnection event_after_;

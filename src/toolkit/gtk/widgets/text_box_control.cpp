@@ -16,10 +16,6 @@ TextBoxControl::TextBoxControl(const ControlSite& site)
   name_for_screen_readers(widget());
 }
 
-TextBoxControl::~TextBoxControl() {
-  if (moved_idle_ != 0) g_source_remove(moved_idle_);
-}
-
 TextBoxControl::State TextBoxControl::shown() const {
   GtkEditable* editable = GTK_EDITABLE(widget());
   const int cursor = gtk_editable_get_position(editable);
@@ -47,13 +43,13 @@ void TextBoxControl::OnChanged(GtkEditable*, gpointer self) {
 // the next input.
 void TextBoxControl::OnSelectionMoved(GObject*, GParamSpec*, gpointer self) {
   auto* c = static_cast<TextBoxControl*>(self);
-  if (c->moved_idle_ == 0)
-    c->moved_idle_ = g_idle_add_full(G_PRIORITY_HIGH, &ReportMove, c, nullptr);
+  if (!c->moved_idle_)
+    c->moved_idle_.reset(g_idle_add_full(G_PRIORITY_HIGH, &ReportMove, c, nullptr));
 }
 
 gboolean TextBoxControl::ReportMove(gpointer self) {
   auto* c = static_cast<TextBoxControl*>(self);
-  c->moved_idle_ = 0;
+  c->moved_idle_.release();
   const State now = c->shown();
   // Inside an edit the text has changed already: "changed" reports it.
   if (now.text == c->known_.text && gtk_widget_has_focus(c->widget())) c->report(now);

@@ -1,4 +1,5 @@
 #pragma once
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/widgets/gtk_control.h"
 
 namespace toolkit::gtk {
@@ -11,7 +12,6 @@ namespace toolkit::gtk {
 class TextBoxControl : public GtkControl {
  public:
   explicit TextBoxControl(const ControlSite& site);
-  ~TextBoxControl() override;
   void grab_focus() override;
   void set_text(const std::string& text) override;
   void set_selection(int start, int length) override;
@@ -33,8 +33,8 @@ class TextBoxControl : public GtkControl {
   void report(const State& now);
   void restore_selection();
 
-  State known_;           // what the form holds, as far as this box knows
-  guint moved_idle_ = 0;  // a selection move waiting for GTK to finish it
+  State known_;          // what the form holds, as far as this box knows
+  SourceId moved_idle_;  // a selection move waiting for GTK to finish it
   SignalConnection changed_;
   SignalConnection cursor_moved_;
   SignalConnection bound_moved_;

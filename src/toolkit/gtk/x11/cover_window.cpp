@@ -12,29 +12,26 @@ CoverWindow::CoverWindow(const PixelRect& rect, GdkCursor* cursor, CoverInput in
   // Override-redirect: a window manager keeps the windows it manages under
   // its own, so only a cover of our own stacking can come back above the
   // popups of other programs. The display keeps the keyboard focus.
-  window_ = gtk_window_new(GTK_WINDOW_POPUP);
-  GtkWindow* w = GTK_WINDOW(window_);
+  window_.reset(gtk_window_new(GTK_WINDOW_POPUP));
+  GtkWindow* w = GTK_WINDOW(window_.get());
   gtk_window_set_resizable(w, FALSE);
   gtk_window_set_position(w, GTK_WIN_POS_NONE);
-  gtk_widget_set_app_paintable(window_, TRUE);
-  gtk_widget_add_events(window_, GDK_KEY_PRESS_MASK | GDK_BUTTON_PRESS_MASK |
-                                     GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                     GDK_STRUCTURE_MASK);
-  g_signal_connect(window_, "draw", G_CALLBACK(OnDraw), this);
-  g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
-  g_signal_connect(window_, "motion-notify-event", G_CALLBACK(OnMotion), this);
-  g_signal_connect(window_, "map-event", G_CALLBACK(OnMapEvent), this);
+  gtk_widget_set_app_paintable(window_.get(), TRUE);
+  gtk_widget_add_events(window_.get(), GDK_KEY_PRESS_MASK | GDK_BUTTON_PRESS_MASK |
+                                           GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                           GDK_STRUCTURE_MASK);
+  g_signal_connect(window_.get(), "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(window_.get(), "motion-notify-event", G_CALLBACK(OnMotion), this);
+  g_signal_connect(window_.get(), "map-event", G_CALLBACK(OnMapEvent), this);
   apply_geometry();
-  gtk_widget_realize(window_);
+  gtk_widget_realize(window_.get());
   apply_cursor();
-  StayOnTop(window_);
-  gtk_widget_show(window_);
+  StayOnTop(window_.get());
+  gtk_widget_show(window_.get());
 }
 
-CoverWindow::~CoverWindow() {
-  g_signal_handlers_disconnect_by_data(window_, this);
-  gtk_widget_destroy(window_);
-}
+CoverWindow::~CoverWindow() { g_signal_handlers_disconnect_by_data(window_.get(), this); }
 
 void CoverWindow::move(const PixelRect& rect) {
   if (rect == rect_) return;
@@ -43,9 +40,9 @@ void CoverWindow::move(const PixelRect& rect) {
 }
 
 void CoverWindow::apply_geometry() {
-  gtk_widget_set_size_request(window_, rect_.width, rect_.height);
-  gtk_window_resize(GTK_WINDOW(window_), rect_.width, rect_.height);
-  gtk_window_move(GTK_WINDOW(window_), rect_.x, rect_.y);
+  gtk_widget_set_size_request(window_.get(), rect_.width, rect_.height);
+  gtk_window_resize(GTK_WINDOW(window_.get()), rect_.width, rect_.height);
+  gtk_window_move(GTK_WINDOW(window_.get()), rect_.x, rect_.y);
 }
 
 void CoverWindow::set_cursor(GdkCursor* cursor) {
@@ -54,7 +51,7 @@ void CoverWindow::set_cursor(GdkCursor* cursor) {
 }
 
 void CoverWindow::apply_cursor() {
-  if (GdkWindow* gdk_window = gtk_widget_get_window(window_))
+  if (GdkWindow* gdk_window = gtk_widget_get_window(window_.get()))
     gdk_window_set_cursor(gdk_window, cursor_.get());
 }
 
@@ -83,7 +80,7 @@ gboolean CoverWindow::OnMapEvent(GtkWidget*, GdkEvent*, gpointer self) {
   auto* c = static_cast<CoverWindow*>(self);
   c->apply_cursor();
   c->apply_geometry();
-  RaiseToTop(c->window_);
+  RaiseToTop(c->window_.get());
   return FALSE;
 }
 

@@ -6,6 +6,7 @@
 
 #include "toolkit/graphics/pixel_rect.h"
 #include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/loop_state.h"
 
 namespace toolkit::gtk {
@@ -45,7 +46,7 @@ class CoverWindow {
   GObjectPtr<GdkCursor> cursor_;
   CoverInput input_;
   std::shared_ptr<const LoopState> loop_;
-  GtkWidget* window_ = nullptr;  // owned: destroyed with this
+  OwnedWidget window_;
 };
 
 }  // namespace toolkit::gtk

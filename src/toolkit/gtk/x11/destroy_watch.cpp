@@ -15,11 +15,7 @@ DestroyWatch::DestroyWatch(GtkWidget* toplevel, std::function<void()> gone)
       xid_(GDK_IS_X11_WINDOW(window_.get()) ? GDK_WINDOW_XID(window_.get()) : 0),
       gone_(std::move(gone)) {
   // Elsewhere than on X11 no other program destroys our windows.
-  if (xid_ != 0) gdk_window_add_filter(window_.get(), &Filter, this);
-}
-
-DestroyWatch::~DestroyWatch() {
-  if (xid_ != 0) gdk_window_remove_filter(window_.get(), &Filter, this);
+  if (xid_ != 0) filter_ = EventFilter(window_.get(), &Filter, this);
 }
 
 GdkFilterReturn DestroyWatch::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self) {

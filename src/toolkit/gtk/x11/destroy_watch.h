@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/handles.h"
 
 namespace toolkit::gtk {
 
@@ -16,7 +17,6 @@ class DestroyWatch {
   DestroyWatch(GtkWidget* toplevel, std::function<void()> gone);
   DestroyWatch(const DestroyWatch&) = delete;
   DestroyWatch& operator=(const DestroyWatch&) = delete;
-  ~DestroyWatch();
 
  private:
   static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent*, gpointer self);
@@ -25,6 +25,7 @@ class DestroyWatch {
   GObjectPtr<GdkWindow> window_;
   unsigned long xid_;
   std::function<void()> gone_;
+  EventFilter filter_;
 };
 
 }  // namespace toolkit::gtk

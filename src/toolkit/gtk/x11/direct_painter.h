@@ -7,6 +7,7 @@
 
 #include "toolkit/backend.h"
 #include "toolkit/graphics/canvas.h"
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/x11/x_canvas.h"
 
@@ -35,7 +36,7 @@ class DirectPainter {
   // Drops what was made for an X window that is gone.
   void forget_x_window();
   // A new X window is painted whole when it maps.
-  void drop_pending();
+  void drop_pending() { pending_ = EmptyRegion(); }
 
  private:
   static gboolean PaintPending(gpointer self);
@@ -47,10 +48,10 @@ class DirectPainter {
   WindowHost& host_;
   std::shared_ptr<const LoopState> loop_;
   std::function<bool()> window_gone_;
-  cairo_region_t* pending_ = nullptr;
+  CairoRegionPtr pending_ = EmptyRegion();
   std::unique_ptr<XCanvas> x_canvas_;
-  cairo_surface_t* direct_ = nullptr;  // when the visual is not the images' own
-  guint paint_idle_ = 0;
+  CairoSurfacePtr direct_;  // when the visual is not the images' own
+  SourceId paint_idle_;
 };
 
 }  // namespace toolkit::gtk

@@ -19,11 +19,6 @@ constexpr int kGrabRetries = 40;
 FocusKeeper::FocusKeeper(GtkWidget* window, std::shared_ptr<const LoopState> loop)
     : window_(window), loop_(std::move(loop)) {}
 
-FocusKeeper::~FocusKeeper() {
-  if (refocus_idle_ != 0) g_source_remove(refocus_idle_);
-  if (grab_retry_ != 0) g_source_remove(grab_retry_);
-}
-
 void FocusKeeper::want_focus() {
   wants_focus_ = true;
   if (MappedOnScreen(window_)) TakeFocus(window_);
@@ -44,10 +39,7 @@ void FocusKeeper::window_mapped() {
 }
 
 void FocusKeeper::before_hide() {
-  if (grab_retry_ != 0) {
-    g_source_remove(grab_retry_);
-    grab_retry_ = 0;
-  }
+  grab_retry_.reset();
   if (std::exchange(keyboard_grabbed_, false))
     gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(window_)));
 }
@@ -69,14 +61,14 @@ void FocusKeeper::hand_back(GtkWidget* owner, bool hide_pending) {
 gboolean FocusKeeper::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
   auto* k = static_cast<FocusKeeper*>(self);
   // Once the focus has settled: a window manager may hand it on in steps.
-  if (k->refocus_idle_ == 0)
-    k->refocus_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &Refocus, self, nullptr);
+  if (!k->refocus_idle_)
+    k->refocus_idle_.reset(g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &Refocus, self, nullptr));
   return FALSE;
 }
 
 gboolean FocusKeeper::Refocus(gpointer self) {
   auto* k = static_cast<FocusKeeper*>(self);
-  k->refocus_idle_ = 0;
+  k->refocus_idle_.release();
   // A window mapped later took the keyboard (its window manager gave it, or
   // it took it itself): nobody hands it back to a window that no window
   // manager manages. Our own windows (a cover) may keep it.
@@ -99,15 +91,15 @@ gboolean FocusKeeper::Refocus(gpointer self) {
 }
 
 void FocusKeeper::grab_keyboard() {
-  if (keyboard_grabbed_ || grab_retry_ != 0 || !live() || !MappedOnScreen(window_)) return;
+  if (keyboard_grabbed_ || grab_retry_ || !live() || !MappedOnScreen(window_)) return;
   keyboard_grabbed_ = GrabKeyboard(window_);
   if (!keyboard_grabbed_ && grab_retries_ < kGrabRetries)
-    grab_retry_ = g_timeout_add(kGrabRetryMs, &RetryGrab, this);
+    grab_retry_.reset(g_timeout_add(kGrabRetryMs, &RetryGrab, this));
 }
 
 gboolean FocusKeeper::RetryGrab(gpointer self) {
   auto* k = static_cast<FocusKeeper*>(self);
-  k->grab_retry_ = 0;
+  k->grab_retry_.release();
   ++k->grab_retries_;
   k->grab_keyboard();
   return G_SOURCE_REMOVE;

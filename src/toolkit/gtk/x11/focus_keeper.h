@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/signal_connection.h"
 
@@ -20,7 +21,6 @@ class FocusKeeper {
   FocusKeeper(GtkWidget* window, std::shared_ptr<const LoopState> loop);
   FocusKeeper(const FocusKeeper&) = delete;
   FocusKeeper& operator=(const FocusKeeper&) = delete;
-  ~FocusKeeper();
 
   // The window wants the focus, now if it is shown.
   void want_focus();
@@ -50,13 +50,13 @@ class FocusKeeper {
   std::shared_ptr<const LoopState> loop_;
   bool keeps_focus_ = false;
   SignalConnection focus_out_;
-  guint refocus_idle_ = 0;  // pending check of where the focus went
+  SourceId refocus_idle_;  // pending check of where the focus went
   bool wants_focus_ = false;
   bool focus_tried_ = false;
   unsigned long focus_taker_ = 0;  // who had the focus when it was last tried
   bool keyboard_grabbed_ = false;
   // Another program held the keyboard (a menu, say): tried again a while.
-  guint grab_retry_ = 0;
+  SourceId grab_retry_;
   int grab_retries_ = 0;
   GObjectWeakPtr<GtkWidget> focus_after_hide_;
 };

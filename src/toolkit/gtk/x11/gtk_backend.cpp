@@ -11,6 +11,7 @@
 #include "toolkit/gtk/accessibility_bridge.h"
 #include "toolkit/gtk/core/gtk_backend.h"
 #include "toolkit/gtk/core/wayland_window_system.h"
+#include "toolkit/gtk/gdk_monitors.h"
 #include "toolkit/gtk/x11/message_dialog.h"
 #include "toolkit/gtk/x11/monitor_watch.h"
 #include "toolkit/gtk/x11/own_window_errors.h"
@@ -48,14 +49,18 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, gtk::GtkPurpose
     if (!gtk_init_check(&argc, &argv))
       throw GtkBackendError("cannot open the Wayland display (is WAYLAND_DISPLAY right?)");
   }
-  auto monitors = std::make_shared<gtk::MonitorWatch>();
+  GdkDisplay* display = gdk_display_get_default();
+  std::shared_ptr<gtk::Monitors> monitors;
   std::unique_ptr<gtk::WindowSystem> system;
-  if (way == gtk::DisplayWay::kX11)
+  if (way == gtk::DisplayWay::kX11) {
+    monitors = std::make_shared<gtk::MonitorWatch>(display);
     system = std::make_unique<gtk::X11WindowSystem>(monitors);
-  else
+  } else {
+    monitors = std::make_shared<gtk::GdkMonitors>(display);
     system = std::make_unique<gtk::WaylandWindowSystem>(
         std::move(wayland), way == gtk::DisplayWay::kWaylandOverlay, monitors,
         &gtk::RunMessageDialog, &gtk::RunQuestionDialog);
+  }
   return std::make_unique<gtk::GtkBackend>(std::move(system), monitors, hears_signals,
                                            std::move(bridge));
 }

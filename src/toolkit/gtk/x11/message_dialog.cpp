@@ -2,7 +2,10 @@
 
 #include <gtk/gtk.h>
 
+#include <utility>
+
 #include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/x11/destroy_watch.h"
 #include "toolkit/gtk/x11/window_focus.h"
 
@@ -23,7 +26,8 @@ gboolean OnMap(GtkWidget* dialog, GdkEvent*, gpointer) {
 
 // Shows the dialog over the window the user was in and runs it until a response; the
 // response, GTK_RESPONSE_NONE when it went another way.
-gint RunDialog(GtkWidget* dialog, const std::string& title, gint focused, const LoopState& loop) {
+gint RunDialog(OwnedWidget owned, const std::string& title, gint focused, const LoopState& loop) {
+  GtkWidget* dialog = owned.get();
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   // Over the window the user was in (a modal dialog, say), which takes the
   // keyboard back afterwards.
@@ -48,7 +52,7 @@ gint RunDialog(GtkWidget* dialog, const std::string& title, gint focused, const 
   if (button) gtk_widget_grab_focus(button);
   while (!closed && answer == GTK_RESPONSE_NONE && !loop.quitting) gtk_main_iteration();
   g_signal_handlers_disconnect_by_data(dialog, &answer);
-  gtk_widget_destroy(dialog);
+  owned.reset();
   const GObjectPtr<GtkWidget> back = owner.lock();
   if (back && !loop.quitting && gtk_widget_get_mapped(back.get())) TakeFocus(back.get());
   return answer;
@@ -58,19 +62,19 @@ gint RunDialog(GtkWidget* dialog, const std::string& title, gint focused, const 
 
 void RunMessageDialog(const std::string& text, const std::string& title, const LoopState& loop) {
   if (loop.quitting) return;
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
-                                             GTK_BUTTONS_OK, "%s", text.c_str());
-  RunDialog(dialog, title, GTK_RESPONSE_OK, loop);
+  RunDialog(OwnedWidget(gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
+                                               GTK_BUTTONS_OK, "%s", text.c_str())),
+            title, GTK_RESPONSE_OK, loop);
 }
 
 bool RunQuestionDialog(const std::string& text, const std::string& title, const std::string& yes,
                        const std::string& no, const LoopState& loop) {
   if (loop.quitting) return false;
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
-                                             GTK_BUTTONS_NONE, "%s", text.c_str());
-  gtk_dialog_add_button(GTK_DIALOG(dialog), yes.c_str(), GTK_RESPONSE_YES);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), no.c_str(), GTK_RESPONSE_NO);
-  return RunDialog(dialog, title, GTK_RESPONSE_NO, loop) == GTK_RESPONSE_YES;
+  OwnedWidget dialog(gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                                            GTK_BUTTONS_NONE, "%s", text.c_str()));
+  gtk_dialog_add_button(GTK_DIALOG(dialog.get()), yes.c_str(), GTK_RESPONSE_YES);
+  gtk_dialog_add_button(GTK_DIALOG(dialog.get()), no.c_str(), GTK_RESPONSE_NO);
+  return RunDialog(std::move(dialog), title, GTK_RESPONSE_NO, loop) == GTK_RESPONSE_YES;
 }
 
 }  // namespace toolkit::gtk

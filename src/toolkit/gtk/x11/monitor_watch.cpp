@@ -3,39 +3,12 @@
 #include <X11/extensions/Xrandr.h>
 #include <gdk/gdkx.h>
 
-#include <algorithm>
-#include <utility>
-#include <vector>
-
 #include "toolkit/gtk/x11/x_error_trap.h"
 #include "toolkit/gtk/x11/x_monitors.h"
 
 namespace toolkit::gtk {
 
-namespace {
-
-// Natively on Wayland: the first monitor GDK lists, in real pixels. The
-// display covers each of the others with a surface of its own.
-MonitorLayout GdkLayout(GdkDisplay* display) {
-  MonitorLayout layout;
-  if (GdkMonitor* first = gdk_display_get_monitor(display, 0)) {
-    GdkRectangle g;
-    gdk_monitor_get_geometry(first, &g);
-    const int scale = std::max(1, gdk_monitor_get_scale_factor(first));
-    layout.primary = {0, 0, g.width * scale, g.height * scale};
-  }
-  return layout;
-}
-
-}  // namespace
-
-MonitorWatch::MonitorWatch() : display_(gdk_display_get_default()) {
-  if (!GDK_IS_X11_DISPLAY(display_)) {
-    for (const char* signal : {"monitor-added", "monitor-removed"})
-      g_signal_connect_swapped(display_, signal, G_CALLBACK(&MonitorWatch::Changed), this);
-    set_layout(read());
-    return;
-  }
+MonitorWatch::MonitorWatch(GdkDisplay* display) : display_(display) {
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display_);
   root_ = DefaultRootWindow(xdisplay);
   int error_base = 0;
@@ -50,28 +23,14 @@ MonitorWatch::MonitorWatch() : display_(gdk_display_get_default()) {
       XSelectInput(xdisplay, root_, attributes.your_event_mask | StructureNotifyMask);
   }
   set_layout(read());
-  gdk_window_add_filter(nullptr, &MonitorWatch::Filter, this);
-}
-
-MonitorWatch::~MonitorWatch() {
-  if (GDK_IS_X11_DISPLAY(display_))
-    gdk_window_remove_filter(nullptr, &MonitorWatch::Filter, this);
-  else
-    g_signal_handlers_disconnect_by_data(display_, this);
-  if (reread_idle_ != 0) g_source_remove(reread_idle_);
+  filter_ = EventFilter(nullptr, &MonitorWatch::Filter, this);
 }
 
 MonitorLayout MonitorWatch::read() const {
-  if (!GDK_IS_X11_DISPLAY(display_)) return GdkLayout(display_);
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display_);
   XErrorTrap trap(display_);
   const PixelRect root = RootSize(xdisplay, root_);
   return ChooseLayout(ReadMonitors(xdisplay, root_), root.width, root.height);
-}
-
-void MonitorWatch::Changed(MonitorWatch* self) {
-  if (self->reread_idle_ == 0)
-    self->reread_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, &MonitorWatch::Reread, self, nullptr);
 }
 
 GdkFilterReturn MonitorWatch::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self) {
@@ -82,14 +41,14 @@ GdkFilterReturn MonitorWatch::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self
       w->randr_event_base_ >= 0 && (e->type == w->randr_event_base_ + RRScreenChangeNotify ||
                                     e->type == w->randr_event_base_ + RRNotify);
   // Read once the burst of events is handled, outside GDK's own handling.
-  if ((root_changed || randr_changed) && w->reread_idle_ == 0)
-    w->reread_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, &MonitorWatch::Reread, w, nullptr);
+  if ((root_changed || randr_changed) && !w->reread_idle_)
+    w->reread_idle_.reset(g_idle_add_full(G_PRIORITY_DEFAULT, &MonitorWatch::Reread, w, nullptr));
   return GDK_FILTER_CONTINUE;
 }
 
 gboolean MonitorWatch::Reread(gpointer self) {
   auto* w = static_cast<MonitorWatch*>(self);
-  w->reread_idle_ = 0;
+  w->reread_idle_.release();
   w->set_layout(w->read());
   return G_SOURCE_REMOVE;
 }

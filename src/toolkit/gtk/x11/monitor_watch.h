@@ -1,6 +1,7 @@
 #pragma once
 #include <gdk/gdk.h>
 
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/monitors.h"
 
 namespace toolkit::gtk {
@@ -8,14 +9,13 @@ namespace toolkit::gtk {
 // The monitor layout of the default screen, read again whenever the server
 // says the monitors or the screen changed: RandR's screen change, or the
 // root's ConfigureNotify that is all a monitor made or deleted with xrandr
-// brings. Natively on Wayland, GDK's monitors as they come and go.
+// brings.
 class MonitorWatch final : public Monitors {
  public:
-  MonitorWatch();
-  ~MonitorWatch() override;
+  // `display` is an X display.
+  explicit MonitorWatch(GdkDisplay* display);
 
  private:
-  static void Changed(MonitorWatch* self);
   static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent*, gpointer self);
   static gboolean Reread(gpointer self);
   MonitorLayout read() const;
@@ -23,7 +23,8 @@ class MonitorWatch final : public Monitors {
   GdkDisplay* display_;
   unsigned long root_ = 0;
   int randr_event_base_ = -1;
-  guint reread_idle_ = 0;
+  EventFilter filter_;
+  SourceId reread_idle_;
 };
 
 }  // namespace toolkit::gtk

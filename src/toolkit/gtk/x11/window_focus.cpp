@@ -2,6 +2,8 @@
 
 #include <gdk/gdkx.h>
 
+#include "toolkit/gtk/handles.h"
+
 #include "toolkit/gtk/x11/x_error_trap.h"
 #include "toolkit/gtk/x11/x_window_manager.h"
 
@@ -79,14 +81,13 @@ bool GrabKeyboard(GtkWidget* window) {
 }
 
 GtkWindow* ActiveWindow(GtkWidget* except) {
-  GList* windows = gtk_window_list_toplevels();
+  const GListPtr windows(gtk_window_list_toplevels());
   GtkWindow* active = nullptr;
-  for (GList* l = windows; l && !active; l = l->next) {
+  for (GList* l = windows.get(); l && !active; l = l->next) {
     auto* w = GTK_WINDOW(l->data);
     if (GTK_WIDGET(w) != except && gtk_widget_get_mapped(GTK_WIDGET(w)) && gtk_window_is_active(w))
       active = w;
   }
-  g_list_free(windows);
   return active;
 }
 

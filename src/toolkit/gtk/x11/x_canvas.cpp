@@ -257,7 +257,7 @@ bool XCanvas::compose(const Image& image, int x, int y, const PixelRect& part) {
   if (!clip) {
     // All of the target holds a step of the source now, black around the ink.
     if (origin_x != shown_x_ || origin_y != shown_y_) {
-      shown_.reset(cairo_region_create());
+      shown_ = EmptyRegion();
       shown_x_ = origin_x;
       shown_y_ = origin_y;
     }
@@ -329,7 +329,7 @@ Pixmap XCanvas::source_pixmap(const Image& source) {
     clip_window_x_ = clip_window_y_ = 0;
   }
   // What the window shows came from the old pixels.
-  shown_.reset(cairo_region_create());
+  shown_ = EmptyRegion();
   source_identity_ = identity;
   source_version_ = source.version();
   return source_;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "toolkit/graphics/canvas.h"
+#include "toolkit/gtk/handles.h"
 
 namespace toolkit::gtk {
 
@@ -28,7 +29,7 @@ class XCanvas final : public Canvas {
   void fill(const PixelRect& rect, std::uint32_t pixel) override;
   void put_image(const Image& image, int x, int y, const PixelRect& part) override;
   // Something else painted the drawable: nothing on it is known to be ours.
-  void drawable_changed() { shown_.reset(cairo_region_create()); }
+  void drawable_changed() { shown_ = EmptyRegion(); }
 
  private:
   // The requests of one depth: plain and clipped to the source's ink.
@@ -93,10 +94,7 @@ class XCanvas final : public Canvas {
   Picture scratch_picture_ = 0;
   // Where the drawable shows a step of the source composed whole, black
   // around the ink, the source's top left at shown_x_, shown_y_.
-  struct RegionDeleter {
-    void operator()(cairo_region_t* r) const { cairo_region_destroy(r); }
-  };
-  std::unique_ptr<cairo_region_t, RegionDeleter> shown_{cairo_region_create()};
+  CairoRegionPtr shown_ = EmptyRegion();
   int shown_x_ = 0;
   int shown_y_ = 0;
   int scratch_width_ = 0;

@@ -9,21 +9,17 @@
 namespace toolkit::gtk {
 
 XWindowRecovery::XWindowRecovery(GtkWidget* window, Events events)
-    : window_(window), events_(std::move(events)) {
-  g_signal_connect(window_, "destroy-event", G_CALLBACK(OnDestroyEvent), this);
-  g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
+    : window_(window),
+      events_(std::move(events)),
+      destroy_event_(window_, "destroy-event", G_CALLBACK(OnDestroyEvent), this),
+      realize_(window_, "realize", G_CALLBACK(OnRealize), this) {
   if (gtk_widget_get_realized(window_)) watch();
   // The program's hidden leader window carries its name: destroyed, it
   // closes the program's windows.
   GdkDisplay* display = gtk_widget_get_display(window_);
-  leader_ = GDK_IS_X11_DISPLAY(display) ? gdk_display_get_default_group(display) : nullptr;
-  if (leader_) gdk_window_add_filter(leader_, &OnLeaderEvent, this);
-}
-
-XWindowRecovery::~XWindowRecovery() {
-  destroy_watch_.reset();
-  if (leader_) gdk_window_remove_filter(leader_, &OnLeaderEvent, this);
-  g_signal_handlers_disconnect_by_data(window_, this);
+  if (GdkWindow* leader =
+          GDK_IS_X11_DISPLAY(display) ? gdk_display_get_default_group(display) : nullptr)
+    leader_ = EventFilter(leader, &OnLeaderEvent, this);
 }
 
 void XWindowRecovery::make_anew() {

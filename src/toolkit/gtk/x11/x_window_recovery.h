@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "toolkit/gtk/handles.h"
+#include "toolkit/gtk/signal_connection.h"
 #include "toolkit/gtk/x11/destroy_watch.h"
 
 namespace toolkit::gtk {
@@ -24,7 +26,6 @@ class XWindowRecovery {
   XWindowRecovery(GtkWidget* window, Events events);
   XWindowRecovery(const XWindowRecovery&) = delete;
   XWindowRecovery& operator=(const XWindowRecovery&) = delete;
-  ~XWindowRecovery();
 
   // Destroyed from outside, and not yet made anew.
   bool gone() const { return gone_; }
@@ -40,7 +41,9 @@ class XWindowRecovery {
 
   GtkWidget* window_;  // outlives this
   Events events_;
-  GdkWindow* leader_ = nullptr;
+  SignalConnection destroy_event_;
+  SignalConnection realize_;
+  EventFilter leader_;
   bool gone_ = false;
   std::unique_ptr<DestroyWatch> destroy_watch_;
 };

@@ -1,5 +1,5 @@
 // Before any X header: X.h defines ShiftMask as a macro.
-#include "toolkit/gtk/gtk_test_support.h"
+#include "toolkit/gtk/window_fixture.h"
 
 #include <X11/Xatom.h>
 #include <gtest/gtest.h>
@@ -9,52 +9,13 @@
 
 namespace {
 
-using e2e::Rect;
-using gtk_test::NewBackend;
 using gtk_test::PumpFor;
 using gtk_test::PumpUntil;
-using gtk_test::RecordingHost;
-using gtk_test::Server;
-using toolkit::PixelRect;
 using toolkit::WindowStyle;
 
-// Built once for a bare X server and once under openbox: the window manager
-// changes how geometry, stacking and focus are granted.
-class WindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    backend_ = NewBackend();
-    observer_ = std::make_unique<e2e::XObserver>(Server().display_name());
-    input_ = std::make_unique<e2e::XInput>(observer_->connection());
-  }
-
-  std::unique_ptr<toolkit::NativeWindow> make(WindowStyle style, const std::string& title) {
-    auto w = backend_->create_window(host_, style);
-    w->set_title(title);
-    return w;
-  }
-
-  Window xid(const toolkit::NativeWindow& w) { return static_cast<Window>(w.handle()); }
-
-  // Waits until the window sits exactly at `want` (client area, root coordinates).
-  ::testing::AssertionResult settles_at(const toolkit::NativeWindow& w, const Rect& want) {
-    if (PumpUntil(*backend_, [&] {
-          return observer_->viewable(xid(w)) && observer_->geometry(xid(w)) == want;
-        }))
-      return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "window 0x" << std::hex << xid(w) << std::dec
-                                         << " is at " << observer_->geometry(xid(w)) << "\n"
-                                         << observer_->describe();
-  }
-
-  int W() const { return Server().width(); }
-  int H() const { return Server().height(); }
-
-  RecordingHost host_;
-  std::unique_ptr<toolkit::Backend> backend_;
-  std::unique_ptr<e2e::XObserver> observer_;
-  std::unique_ptr<e2e::XInput> input_;
-};
+// The window as GTK makes it: where it stands, whether it shows, its
+// pointer and its close box.
+using gtk_test::WindowTest;
 
 TEST_F(WindowTest, BorderlessWindowCoversExactlyTheScreen) {
   auto w = make(WindowStyle::Borderless, "full");
@@ -95,19 +56,6 @@ TEST_F(WindowTest, DialogClientAreaIsWhereAsked) {
   EXPECT_TRUE(settles_at(*w, {200, 150, 320, 240}));
 }
 
-TEST_F(WindowTest, TitleIsUtf8AndHandleIsTheXWindow) {
-  auto w = make(WindowStyle::FixedDialog, "設定");
-  w->set_geometry({10, 10, 100, 100});
-  w->set_visible(true);
-  ASSERT_NE(w->handle(), 0u);
-  std::vector<Window> found;
-  ASSERT_TRUE(PumpUntil(*backend_, [&] {
-    found = observer_->find_viewable("設定");
-    return !found.empty();
-  })) << observer_->describe();
-  EXPECT_EQ(found, std::vector<Window>{xid(*w)});
-}
-
 TEST_F(WindowTest, SetVisibleMapsAndUnmaps) {
   auto w = make(WindowStyle::Borderless, "toggle");
   w->set_geometry({0, 0, 50, 50});
@@ -117,60 +65,6 @@ TEST_F(WindowTest, SetVisibleMapsAndUnmaps) {
   EXPECT_TRUE(PumpUntil(*backend_, [&] { return observer_->viewable(xid(*w)); }));
   w->set_visible(false);
   EXPECT_TRUE(PumpUntil(*backend_, [&] { return !observer_->viewable(xid(*w)); }));
-}
-
-TEST_F(WindowTest, TopmostBeforeShowingSetsAbove) {
-  auto w = make(WindowStyle::Borderless, "above-first");
-  w->set_geometry({0, 0, W(), H()});
-  w->set_topmost();
-  w->set_visible(true);
-  EXPECT_TRUE(PumpUntil(*backend_, [&] {
-    return observer_->viewable(xid(*w)) && observer_->has_state(xid(*w), "_NET_WM_STATE_ABOVE");
-  }));
-}
-
-TEST_F(WindowTest, TopmostWhileShownSetsAbove) {
-  auto w = make(WindowStyle::Borderless, "above-later");
-  w->set_geometry({0, 0, W(), H()});
-  w->set_visible(true);
-  ASSERT_TRUE(PumpUntil(*backend_, [&] { return observer_->viewable(xid(*w)); }));
-  w->set_topmost();
-  EXPECT_TRUE(
-      PumpUntil(*backend_, [&] { return observer_->has_state(xid(*w), "_NET_WM_STATE_ABOVE"); }));
-}
-
-TEST_F(WindowTest, TopmostWindowComesOverAnotherOne) {
-  RecordingHost top_host;
-  top_host.pixel = 0xFF0000;
-  auto top = backend_->create_window(top_host, WindowStyle::Borderless);
-  top->set_title("top");
-  top->set_geometry({0, 0, 200, 200});
-  top->set_visible(true);
-  ASSERT_TRUE(settles_at(*top, {0, 0, 200, 200}));
-  auto other = make(WindowStyle::Borderless, "other");
-  other->set_geometry({0, 0, 200, 200});
-  other->set_visible(true);  // shown later: it stacks above
-  ASSERT_TRUE(settles_at(*other, {0, 0, 200, 200}));
-  auto on_screen = [&] { return observer_->screenshot({100, 100, 1, 1}).at(0, 0); };
-  ASSERT_TRUE(PumpUntil(*backend_, [&] { return on_screen() == e2e::Rgb{51, 102, 204}; }));
-  top->set_topmost();
-  EXPECT_TRUE(PumpUntil(*backend_, [&] {
-    return on_screen() == e2e::Rgb{255, 0, 0};
-  })) << observer_->describe();
-}
-
-TEST_F(WindowTest, GrabFocusTakesTheKeyboard) {
-  auto w = make(WindowStyle::Borderless, "focus");
-  w->set_geometry({0, 0, W(), H()});
-  w->grab_focus();  // before showing: applies once mapped
-  w->set_visible(true);
-  EXPECT_TRUE(PumpUntil(*backend_, [&] { return observer_->has_focus(xid(*w)); }));
-
-  auto other = make(WindowStyle::FixedDialog, "other focus");
-  other->set_geometry({10, 10, 100, 100});
-  other->set_visible(true);
-  other->grab_focus();
-  EXPECT_TRUE(PumpUntil(*backend_, [&] { return observer_->has_focus(xid(*other)); }));
 }
 
 TEST_F(WindowTest, InvisibleCursorShowsNothingOverTheWindow) {
@@ -240,16 +134,6 @@ TEST_F(WindowTest, CloseBoxAsksTheHostAndKeepsTheWindow) {
   EXPECT_EQ(host_.events[0].kind, gtk_test::InputEvent::kClose);
   gtk_test::PumpFor(*backend_, std::chrono::milliseconds(100));
   EXPECT_TRUE(observer_->viewable(xid(*w)));
-}
-
-TEST(BackendScreenTest, ReportsTheXScreen) {
-  auto backend = NewBackend();
-  const toolkit::ScreenMetrics m = backend->screen();
-  EXPECT_EQ(m.width_px, Server().width());
-  EXPECT_EQ(m.height_px, Server().height());
-  // Xvfb sets no Xft.dpi.
-  EXPECT_DOUBLE_EQ(m.dpi_x, 96.0);
-  EXPECT_DOUBLE_EQ(m.dpi_y, 96.0);
 }
 
 }  // namespace
