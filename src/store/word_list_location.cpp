@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <system_error>
 
 #include "store/word_list_file.h"
 
@@ -26,10 +28,32 @@ bool MayWriteIn(const fs::path& folder) {
   return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+// `path` is `prefix` or lies below it, part by part ("/usrx" is not under "/usr").
+bool Under(const fs::path& path, const fs::path& prefix) {
+  const fs::path rest = path.lexically_relative(prefix);
+  return !rest.empty() && *rest.begin() != "..";
+}
+
 }  // namespace
 
-WordListLocation::WordListLocation(fs::path program_folder, std::optional<fs::path> data_folder)
-    : program_folder_(std::move(program_folder)) {
+bool InstalledByPackage(const fs::path& file, const fs::path& package_lists) {
+  std::error_code error;
+  fs::directory_iterator it(package_lists, error);
+  if (error) return false;  // no dpkg on this machine
+  const std::string wanted = file.string();
+  for (; it != fs::directory_iterator(); it.increment(error)) {
+    if (error) return false;
+    if (it->path().extension() != ".list") continue;
+    std::ifstream in(it->path());
+    for (std::string line; std::getline(in, line);)
+      if (line == wanted) return true;
+  }
+  return false;
+}
+
+WordListLocation::WordListLocation(fs::path program_folder, std::optional<fs::path> data_folder,
+                                   SystemPlaces places)
+    : program_folder_(std::move(program_folder)), places_(std::move(places)) {
   if (data_folder) users_list_ = *data_folder / kApplication / kFileName;
 }
 
@@ -48,9 +72,22 @@ fs::path WordListLocation::ReadPath() const {
   return users_list_present() ? *users_list_ : programs_list();
 }
 
+bool WordListLocation::shared_install() const {
+  std::error_code error;
+  fs::path folder = fs::weakly_canonical(program_folder_, error);
+  if (error) folder = program_folder_.lexically_normal();
+  for (const fs::path& prefix : places_.prefixes)
+    if (Under(folder, prefix)) return true;
+  return InstalledByPackage(programs_list(), places_.package_lists) ||
+         InstalledByPackage(folder / kFileName, places_.package_lists);
+}
+
 fs::path WordListLocation::SavePath() const {
   if (users_list_present()) return *users_list_;
-  if (MayWriteIn(program_folder_) || !users_list_) return programs_list();
+  // Without a data folder the list beside the program is the only one: a save there fails
+  // and says so for everyone but root.
+  if (!users_list_) return programs_list();
+  if (MayWriteIn(program_folder_) && !shared_install()) return programs_list();
   return *users_list_;
 }
 

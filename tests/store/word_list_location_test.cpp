@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -21,15 +22,22 @@ using testing_support::WriteBytes;
 
 class WordListLocationTest : public testing::Test {
  protected:
-  WordListLocationTest() { fs::create_directory(program()); }
+  WordListLocationTest() {
+    fs::create_directories(program());
+    fs::create_directories(package_lists());
+  }
 
   fs::path program() const { return temp_.path() / "program"; }
   fs::path data() const { return temp_.path() / "data"; }
+  fs::path package_lists() const { return temp_.path() / "dpkg-info"; }
   fs::path programs_list() const { return program() / "Sorazumi"; }
   fs::path users_list() const { return data() / "ZUV" / "Sorazumi"; }
-  WordListLocation location() const { return WordListLocation(program(), data()); }
+  // This machine's prefixes and no package list that names the test's files.
+  SystemPlaces places() const { return {.package_lists = package_lists()}; }
+  WordListLocation location() const { return WordListLocation(program(), data(), places_); }
 
   testing_support::TempDir temp_;
+  SystemPlaces places_ = places();
 };
 
 TEST_F(WordListLocationTest, TheTwoListsLieBesideTheProgramAndInTheUsersDataFolder) {
@@ -38,26 +46,41 @@ TEST_F(WordListLocationTest, TheTwoListsLieBesideTheProgramAndInTheUsersDataFold
 }
 
 enum class Where { kProgram, kUser };
+// The program's install: in a prefix of the user's, in a folder the test names a system
+// prefix, or in a folder whose list a package installed.
+enum class Install { kOwnPrefix, kSystemPrefix, kPackage };
 
 struct Choice {
   const char* name;
   bool users_list;
   bool programs_list;
-  bool may_write_program_folder;
+  Install install;
+  bool may_write_program_folder;  // as root may anywhere; else as a user who may not
   Where read;
   Where save;
 };
 
 const Choice kChoices[] = {
-    {"TheUsersOwnListWinsEvenWhereTheProgramsFolderIsOpen", true, true, true, Where::kUser,
+    {"TheUsersOwnListWinsEvenWhereTheProgramsFolderIsOpen", true, true, Install::kOwnPrefix, true,
+     Where::kUser, Where::kUser},
+    {"TheUsersOwnListUnderASystemInstall", true, true, Install::kSystemPrefix, false, Where::kUser,
      Where::kUser},
-    {"TheUsersOwnListUnderASystemInstall", true, true, false, Where::kUser, Where::kUser},
-    {"AListBesideTheProgramInAFolderTheUserMayWriteStaysTheOne", false, true, true, Where::kProgram,
-     Where::kProgram},
-    {"ASystemInstallShowsTheSampleAndTheFirstSaveIsTheUsersOwn", false, true, false,
+    {"AListBesideTheProgramInAFolderTheUserMayWriteStaysTheOne", false, true, Install::kOwnPrefix,
+     true, Where::kProgram, Where::kProgram},
+    {"AnOwnPrefixTheUserMayNotWriteGivesAListOfTheirOwn", false, true, Install::kOwnPrefix, false,
      Where::kProgram, Where::kUser},
-    {"NoListAnywhereIsLookedForBesideTheProgram", false, false, false, Where::kProgram,
-     Where::kUser},
+    {"ASystemInstallShowsTheSampleAndTheFirstSaveIsTheUsersOwn", false, true,
+     Install::kSystemPrefix, false, Where::kProgram, Where::kUser},
+    {"RootUnderASystemPrefixSavesAListOfTheirOwn", false, true, Install::kSystemPrefix, true,
+     Where::kProgram, Where::kUser},
+    {"RootNeverRewritesTheListAPackageInstalledWhereverItLies", false, true, Install::kPackage,
+     true, Where::kProgram, Where::kUser},
+    {"AUserBesideAPackagesListSavesAListOfTheirOwn", false, true, Install::kPackage, false,
+     Where::kProgram, Where::kUser},
+    {"RootsOwnListUnderASystemPrefixStaysTheirs", true, true, Install::kSystemPrefix, true,
+     Where::kUser, Where::kUser},
+    {"NoListAnywhereIsLookedForBesideTheProgram", false, false, Install::kOwnPrefix, false,
+     Where::kProgram, Where::kUser},
 };
 
 void PrintTo(const Choice& c, std::ostream* os) { *os << c.name; }
@@ -71,8 +94,17 @@ TEST_P(WordListChoice, ReadsAndSavesTheRightFile) {
     fs::create_directories(users_list().parent_path());
     WriteWordList(users_list(), {"mine"});
   }
+  if (c.install == Install::kSystemPrefix) places_.prefixes.push_back(temp_.path());
+  if (c.install == Install::kPackage)
+    WriteBytes(package_lists() / "sorazumi.list",
+               "/.\n/usr\n" + program().string() + "\n" + programs_list().string() + "\n");
   std::optional<testing_support::UnwritableFolder> closed;
-  if (!c.may_write_program_folder) closed.emplace(temp_.path(), program());
+  if (!c.may_write_program_folder) {
+    closed.emplace(temp_.path(), program());
+  } else if (::geteuid() != 0) {
+    // A user may write only their own prefix: the cases of root need root.
+    if (c.install != Install::kOwnPrefix) GTEST_SKIP() << "root's case; run the test as root";
+  }
 
   const auto path = [&](Where w) { return w == Where::kUser ? users_list() : programs_list(); };
   EXPECT_EQ(location().ReadPath(), path(c.read));
@@ -81,6 +113,58 @@ TEST_P(WordListChoice, ReadsAndSavesTheRightFile) {
 
 INSTANTIATE_TEST_SUITE_P(Lists, WordListChoice, testing::ValuesIn(kChoices),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct SharedCase {
+  const char* folder;
+  bool shared;
+};
+
+const SharedCase kSharedCases[] = {
+    {"/usr/lib/sorazumi", true},
+    {"/usr/local/lib/sorazumi", true},
+    {"/opt/sorazumi/lib/sorazumi", true},
+    {"/lib/sorazumi", true},
+    {"/usr", true},
+    {"/usr/lib/sorazumi/../../../home/u/.local/lib/sorazumi", false},
+    {"/home/u/.local/lib/sorazumi", false},
+    {"/usrlocal/lib/sorazumi", false},  // part by part, not letter by letter
+    {"/tmp/usr/lib/sorazumi", false},
+    {"/srv/tools/lib/sorazumi", false},
+};
+
+class SharedInstallTest : public WordListLocationTest,
+                          public testing::WithParamInterface<SharedCase> {};
+
+TEST_P(SharedInstallTest, TheSystemsPrefixesAreSharedAndNoOtherFolder) {
+  const SharedCase& c = GetParam();
+  EXPECT_EQ(WordListLocation(c.folder, data(), places()).shared_install(), c.shared) << c.folder;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SharedInstallTest, testing::ValuesIn(kSharedCases));
+
+TEST_F(WordListLocationTest, APackagesListNamesTheInstalledFileLineByLine) {
+  const fs::path other = temp_.path() / "other" / "Sorazumi";
+  struct Case {
+    const char* name;
+    std::string lists;
+    bool installed;
+  };
+  const Case cases[] = {
+      {"sorazumi.list", programs_list().string() + "\n", true},
+      {"other.list", "/usr/bin\n" + programs_list().string() + "\n/usr/share\n", true},
+      {"sorazumi.md5sums", programs_list().string() + "\n", false},  // not a file list
+      {"prefix.list", programs_list().string() + "-old\n" + program().string() + "\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(package_lists());
+    fs::create_directories(package_lists());
+    WriteBytes(package_lists() / c.name, c.lists);
+    EXPECT_EQ(InstalledByPackage(programs_list(), package_lists()), c.installed);
+    EXPECT_FALSE(InstalledByPackage(other, package_lists()));
+  }
+  EXPECT_FALSE(InstalledByPackage(programs_list(), temp_.path() / "no-dpkg"));
+}
 
 TEST_F(WordListLocationTest, SomethingUnreadableInTheUsersPlaceIsReportedNotPassedOver) {
   WriteWordList(programs_list(), {"sample"});
@@ -93,7 +177,7 @@ TEST_F(WordListLocationTest, SomethingUnreadableInTheUsersPlaceIsReportedNotPass
 TEST_F(WordListLocationTest, AUserWithoutADataFolderHasOnlyTheListBesideTheProgram) {
   WriteWordList(programs_list(), {"sample"});
   testing_support::UnwritableFolder closed(temp_.path(), program());
-  const WordListLocation without(program(), std::nullopt);
+  const WordListLocation without(program(), std::nullopt, places());
   EXPECT_EQ(without.users_list(), std::nullopt);
   EXPECT_EQ(without.ReadPath(), programs_list());
   // Its save fails there and says so, rather than going nowhere.
