@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -36,21 +35,6 @@ bool Under(const fs::path& path, const fs::path& prefix) {
 
 }  // namespace
 
-bool InstalledByPackage(const fs::path& file, const fs::path& package_lists) {
-  std::error_code error;
-  fs::directory_iterator it(package_lists, error);
-  if (error) return false;  // no dpkg on this machine
-  const std::string wanted = file.string();
-  for (; it != fs::directory_iterator(); it.increment(error)) {
-    if (error) return false;
-    if (it->path().extension() != ".list") continue;
-    std::ifstream in(it->path());
-    for (std::string line; std::getline(in, line);)
-      if (line == wanted) return true;
-  }
-  return false;
-}
-
 WordListLocation::WordListLocation(fs::path program_folder, std::optional<fs::path> data_folder,
                                    SystemPlaces places)
     : program_folder_(std::move(program_folder)), places_(std::move(places)) {
@@ -78,8 +62,7 @@ bool WordListLocation::shared_install() const {
   if (error) folder = program_folder_.lexically_normal();
   for (const fs::path& prefix : places_.prefixes)
     if (Under(folder, prefix)) return true;
-  return InstalledByPackage(programs_list(), places_.package_lists) ||
-         InstalledByPackage(folder / kFileName, places_.package_lists);
+  return false;
 }
 
 fs::path WordListLocation::SavePath() const {

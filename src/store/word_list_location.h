@@ -1,8 +1,8 @@
 // Which word list file a run reads and where its dialog saves. Each user may keep a list of
 // their own under their data folder; a user without one reads the list beside the program,
 // and saves there too while this user may write the program's folder of an install in their
-// own prefix. An install every user shares (under the system's prefixes, or a list a package
-// installed) is never written: root too saves into a list of their own there, so that the
+// own prefix. An install every user shares, under the system's prefixes where packages put
+// their files, is never written: root too saves into a list of their own there, so that the
 // package manager's file stays as it installed it.
 #ifndef SORAZUMI_STORE_WORD_LIST_LOCATION_H_
 #define SORAZUMI_STORE_WORD_LIST_LOCATION_H_
@@ -13,17 +13,13 @@
 
 namespace store {
 
-// Where installs that every user of the machine shares live, and where dpkg lists the files
-// of each package it installed.
+// Where installs that every user of the machine shares live: packages install under /usr
+// (and the top-level folders that merged /usr links into it), add-ons under /opt, and a
+// machine's own installs under /usr/local.
 struct SystemPlaces {
   std::vector<std::filesystem::path> prefixes{"/usr", "/opt",   "/bin",   "/sbin",
                                               "/lib", "/lib32", "/lib64", "/libx32"};
-  std::filesystem::path package_lists{"/var/lib/dpkg/info"};
 };
-
-// Whether `file` is named in one of the package lists (`<package>.list`) in `package_lists`.
-bool InstalledByPackage(const std::filesystem::path& file,
-                        const std::filesystem::path& package_lists);
 
 class WordListLocation {
  public:
@@ -44,8 +40,7 @@ class WordListLocation {
   // where that folder is a shared install; else the program's.
   std::filesystem::path SavePath() const;
 
-  // The program's folder lies under one of the system's prefixes, or a package installed the
-  // list beside it.
+  // The program's folder lies under one of the system's prefixes.
   bool shared_install() const;
 
  private:

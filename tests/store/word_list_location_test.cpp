@@ -22,18 +22,14 @@ using testing_support::WriteBytes;
 
 class WordListLocationTest : public testing::Test {
  protected:
-  WordListLocationTest() {
-    fs::create_directories(program());
-    fs::create_directories(package_lists());
-  }
+  WordListLocationTest() { fs::create_directories(program()); }
 
   fs::path program() const { return temp_.path() / "program"; }
   fs::path data() const { return temp_.path() / "data"; }
-  fs::path package_lists() const { return temp_.path() / "dpkg-info"; }
   fs::path programs_list() const { return program() / "Sorazumi"; }
   fs::path users_list() const { return data() / "ZUV" / "Sorazumi"; }
-  // This machine's prefixes and no package list that names the test's files.
-  SystemPlaces places() const { return {.package_lists = package_lists()}; }
+  // This machine's prefixes.
+  SystemPlaces places() const { return {}; }
   WordListLocation location() const { return WordListLocation(program(), data(), places_); }
 
   testing_support::TempDir temp_;
@@ -46,9 +42,9 @@ TEST_F(WordListLocationTest, TheTwoListsLieBesideTheProgramAndInTheUsersDataFold
 }
 
 enum class Where { kProgram, kUser };
-// The program's install: in a prefix of the user's, in a folder the test names a system
-// prefix, or in a folder whose list a package installed.
-enum class Install { kOwnPrefix, kSystemPrefix, kPackage };
+// The program's install: in a prefix of the user's, or in a folder the test names a system
+// prefix.
+enum class Install { kOwnPrefix, kSystemPrefix };
 
 struct Choice {
   const char* name;
@@ -73,10 +69,6 @@ const Choice kChoices[] = {
      Install::kSystemPrefix, false, Where::kProgram, Where::kUser},
     {"RootUnderASystemPrefixSavesAListOfTheirOwn", false, true, Install::kSystemPrefix, true,
      Where::kProgram, Where::kUser},
-    {"RootNeverRewritesTheListAPackageInstalledWhereverItLies", false, true, Install::kPackage,
-     true, Where::kProgram, Where::kUser},
-    {"AUserBesideAPackagesListSavesAListOfTheirOwn", false, true, Install::kPackage, false,
-     Where::kProgram, Where::kUser},
     {"RootsOwnListUnderASystemPrefixStaysTheirs", true, true, Install::kSystemPrefix, true,
      Where::kUser, Where::kUser},
     {"NoListAnywhereIsLookedForBesideTheProgram", false, false, Install::kOwnPrefix, false,
@@ -95,9 +87,6 @@ TEST_P(WordListChoice, ReadsAndSavesTheRightFile) {
     WriteWordList(users_list(), {"mine"});
   }
   if (c.install == Install::kSystemPrefix) places_.prefixes.push_back(temp_.path());
-  if (c.install == Install::kPackage)
-    WriteBytes(package_lists() / "sorazumi.list",
-               "/.\n/usr\n" + program().string() + "\n" + programs_list().string() + "\n");
   std::optional<testing_support::UnwritableFolder> closed;
   if (!c.may_write_program_folder) {
     closed.emplace(temp_.path(), program());
@@ -141,30 +130,6 @@ TEST_P(SharedInstallTest, TheSystemsPrefixesAreSharedAndNoOtherFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, SharedInstallTest, testing::ValuesIn(kSharedCases));
-
-TEST_F(WordListLocationTest, APackagesListNamesTheInstalledFileLineByLine) {
-  const fs::path other = temp_.path() / "other" / "Sorazumi";
-  struct Case {
-    const char* name;
-    std::string lists;
-    bool installed;
-  };
-  const Case cases[] = {
-      {"sorazumi.list", programs_list().string() + "\n", true},
-      {"other.list", "/usr/bin\n" + programs_list().string() + "\n/usr/share\n", true},
-      {"sorazumi.md5sums", programs_list().string() + "\n", false},  // not a file list
-      {"prefix.list", programs_list().string() + "-old\n" + program().string() + "\n", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(package_lists());
-    fs::create_directories(package_lists());
-    WriteBytes(package_lists() / c.name, c.lists);
-    EXPECT_EQ(InstalledByPackage(programs_list(), package_lists()), c.installed);
-    EXPECT_FALSE(InstalledByPackage(other, package_lists()));
-  }
-  EXPECT_FALSE(InstalledByPackage(programs_list(), temp_.path() / "no-dpkg"));
-}
 
 TEST_F(WordListLocationTest, SomethingUnreadableInTheUsersPlaceIsReportedNotPassedOver) {
   WriteWordList(programs_list(), {"sample"});
