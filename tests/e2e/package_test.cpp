@@ -182,7 +182,7 @@ TEST_F(PackageTest, TheProgramAndItsDebugSymbolsInTheChangelogsVersion) {
   const std::string& description = fields["Description"];
   EXPECT_TRUE(Contains(description.substr(0, description.find('\n')), "vertical Japanese"))
       << description;
-  EXPECT_TRUE(Contains(description, "xfce4-screensaver")) << description;
+  EXPECT_TRUE(Contains(description, "mate-screensaver")) << description;
   EXPECT_TRUE(Contains(description, "縦書き")) << description;
 
   auto debug = ControlFields(Output({"dpkg-deb", "-I", dbgsym().string(), "control"}));
