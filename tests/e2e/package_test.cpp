@@ -552,9 +552,14 @@ TEST_F(PackageTest, TheAppStreamMetadataNamesTheProgramAndPassesTheValidator) {
        "        c.getElementsByTagName('description')[0].getElementsByTagName('p')], sep='|')\n"
        "print(*texts('project_license'), *texts('metadata_license'), sep='|')\n"
        "print(*texts('launchable'), sep='|')\n"
-       "print(len([e for e in c.getElementsByTagName('url')]))\n",
+       "print(len([e for e in c.getElementsByTagName('url')]))\n"
+       "print(c.getElementsByTagName('release')[0].getAttribute('version'))\n",
        metainfo.string()});
-  EXPECT_EQ(read, "-=Sorazumi|ja=そらずみ\n-|ja|-|ja\n-=MIT|-=MIT\n-=sorazumi.desktop\n0\n");
+  // No web address, and the newest release is the package's.
+  EXPECT_EQ(
+      read,
+      "-=Sorazumi|ja=そらずみ\n-|ja|-|ja\n-=MIT|-=MIT\n-=sorazumi.desktop\n0\n" SORAZUMI_VERSION
+      "\n");
   EXPECT_TRUE(fs::is_regular_file(unpacked() / "usr/share/applications/sorazumi.desktop"));
   const std::string summaries = Output(
       {"python3", "-c",
