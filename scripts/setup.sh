@@ -11,7 +11,8 @@ packages=(
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-cjk fonts-dejavu-core
   xvfb openbox xdotool x11-utils x11-apps x11-xserver-utils imagemagick
   xscreensaver xscreensaver-data-extra desktop-file-utils
-  dpkg-dev file lintian
+  dpkg-dev file lintian debhelper devscripts blhc appstream man-db locales
+  libgarcon-1-dev gir1.2-garcon-1.0 mate-screensaver gir1.2-matemenu-2.0
   dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
   libgtk-layer-shell-dev libwayland-dev sway xwayland swayidle grim wtype wayvnc weston
   ibus ibus-gtk3 ibus-anthy

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 #include "report/log.h"
 
@@ -27,10 +28,17 @@ bool MayWriteIn(const fs::path& folder) {
   return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+// `path` is `prefix` or lies below it, part by part ("/usrx" is not under "/usr").
+bool Under(const fs::path& path, const fs::path& prefix) {
+  const fs::path rest = path.lexically_relative(prefix);
+  return !rest.empty() && *rest.begin() != "..";
+}
+
 }  // namespace
 
-WordListLocation::WordListLocation(fs::path program_folder, std::optional<fs::path> data_folder)
-    : program_folder_(std::move(program_folder)) {
+WordListLocation::WordListLocation(fs::path program_folder, std::optional<fs::path> data_folder,
+                                   SystemPlaces places)
+    : program_folder_(std::move(program_folder)), places_(std::move(places)) {
   if (data_folder) users_list_ = *data_folder / kApplication / kFileName;
 }
 
@@ -49,9 +57,21 @@ fs::path WordListLocation::ReadPath() const {
   return users_list_present() ? *users_list_ : programs_list();
 }
 
+bool WordListLocation::shared_install() const {
+  std::error_code error;
+  fs::path folder = fs::weakly_canonical(program_folder_, error);
+  if (error) folder = program_folder_.lexically_normal();
+  for (const fs::path& prefix : places_.prefixes)
+    if (Under(folder, prefix)) return true;
+  return false;
+}
+
 fs::path WordListLocation::SavePath() const {
   if (users_list_present()) return *users_list_;
-  if (MayWriteIn(program_folder_) || !users_list_) return programs_list();
+  // Without a data folder the list beside the program is the only one: a save there fails
+  // and says so for everyone but root.
+  if (!users_list_) return programs_list();
+  if (MayWriteIn(program_folder_) && !shared_install()) return programs_list();
   return *users_list_;
 }
 

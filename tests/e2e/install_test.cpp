@@ -117,9 +117,9 @@ TEST_F(InstallTest, DesktopEntriesStartTheSettingsDialogAndTheSaverForHosts) {
     // Both hosts drop entries hidden this way from their lists.
     EXPECT_NE(keys["NoDisplay"], "true");
   }
-  const auto saver = DesktopEntry(installed_.screensaver_entry());
-  for (const char* desktop : {"MATE", "XFCE"})
-    EXPECT_TRUE(ListHas(saver.at("OnlyShowIn"), desktop)) << desktop;
+  // mate-screensaver's theme, and no other desktop's menu item (the package's
+  // tests read the menus themselves).
+  EXPECT_EQ(DesktopEntry(installed_.screensaver_entry()).at("OnlyShowIn"), "MATE;");
 }
 
 TEST_F(InstallTest, DesktopEntriesPassTheValidator) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -21,15 +22,18 @@ using testing_support::WriteBytes;
 
 class WordListLocationTest : public testing::Test {
  protected:
-  WordListLocationTest() { fs::create_directory(program()); }
+  WordListLocationTest() { fs::create_directories(program()); }
 
   fs::path program() const { return temp_.path() / "program"; }
   fs::path data() const { return temp_.path() / "data"; }
   fs::path programs_list() const { return program() / "Sorazumi"; }
   fs::path users_list() const { return data() / "ZUV" / "Sorazumi"; }
-  WordListLocation location() const { return WordListLocation(program(), data()); }
+  // This machine's prefixes.
+  SystemPlaces places() const { return {}; }
+  WordListLocation location() const { return WordListLocation(program(), data(), places_); }
 
   testing_support::TempDir temp_;
+  SystemPlaces places_ = places();
 };
 
 TEST_F(WordListLocationTest, TheTwoListsLieBesideTheProgramAndInTheUsersDataFolder) {
@@ -38,26 +42,37 @@ TEST_F(WordListLocationTest, TheTwoListsLieBesideTheProgramAndInTheUsersDataFold
 }
 
 enum class Where { kProgram, kUser };
+// The program's install: in a prefix of the user's, or in a folder the test names a system
+// prefix.
+enum class Install { kOwnPrefix, kSystemPrefix };
 
 struct Choice {
   const char* name;
   bool users_list;
   bool programs_list;
-  bool may_write_program_folder;
+  Install install;
+  bool may_write_program_folder;  // as root may anywhere; else as a user who may not
   Where read;
   Where save;
 };
 
 const Choice kChoices[] = {
-    {"TheUsersOwnListWinsEvenWhereTheProgramsFolderIsOpen", true, true, true, Where::kUser,
+    {"TheUsersOwnListWinsEvenWhereTheProgramsFolderIsOpen", true, true, Install::kOwnPrefix, true,
+     Where::kUser, Where::kUser},
+    {"TheUsersOwnListUnderASystemInstall", true, true, Install::kSystemPrefix, false, Where::kUser,
      Where::kUser},
-    {"TheUsersOwnListUnderASystemInstall", true, true, false, Where::kUser, Where::kUser},
-    {"AListBesideTheProgramInAFolderTheUserMayWriteStaysTheOne", false, true, true, Where::kProgram,
-     Where::kProgram},
-    {"ASystemInstallShowsTheSampleAndTheFirstSaveIsTheUsersOwn", false, true, false,
+    {"AListBesideTheProgramInAFolderTheUserMayWriteStaysTheOne", false, true, Install::kOwnPrefix,
+     true, Where::kProgram, Where::kProgram},
+    {"AnOwnPrefixTheUserMayNotWriteGivesAListOfTheirOwn", false, true, Install::kOwnPrefix, false,
      Where::kProgram, Where::kUser},
-    {"NoListAnywhereIsLookedForBesideTheProgram", false, false, false, Where::kProgram,
-     Where::kUser},
+    {"ASystemInstallShowsTheSampleAndTheFirstSaveIsTheUsersOwn", false, true,
+     Install::kSystemPrefix, false, Where::kProgram, Where::kUser},
+    {"RootUnderASystemPrefixSavesAListOfTheirOwn", false, true, Install::kSystemPrefix, true,
+     Where::kProgram, Where::kUser},
+    {"RootsOwnListUnderASystemPrefixStaysTheirs", true, true, Install::kSystemPrefix, true,
+     Where::kUser, Where::kUser},
+    {"NoListAnywhereIsLookedForBesideTheProgram", false, false, Install::kOwnPrefix, false,
+     Where::kProgram, Where::kUser},
 };
 
 void PrintTo(const Choice& c, std::ostream* os) { *os << c.name; }
@@ -71,8 +86,14 @@ TEST_P(WordListChoice, ReadsAndSavesTheRightFile) {
     fs::create_directories(users_list().parent_path());
     WriteWordList(users_list(), {"mine"});
   }
+  if (c.install == Install::kSystemPrefix) places_.prefixes.push_back(temp_.path());
   std::optional<testing_support::UnwritableFolder> closed;
-  if (!c.may_write_program_folder) closed.emplace(temp_.path(), program());
+  if (!c.may_write_program_folder) {
+    closed.emplace(temp_.path(), program());
+  } else if (::geteuid() != 0) {
+    // A user may write only their own prefix: the cases of root need root.
+    if (c.install != Install::kOwnPrefix) GTEST_SKIP() << "root's case; run the test as root";
+  }
 
   const auto path = [&](Where w) { return w == Where::kUser ? users_list() : programs_list(); };
   EXPECT_EQ(location().ReadPath(), path(c.read));
@@ -81,6 +102,34 @@ TEST_P(WordListChoice, ReadsAndSavesTheRightFile) {
 
 INSTANTIATE_TEST_SUITE_P(Lists, WordListChoice, testing::ValuesIn(kChoices),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct SharedCase {
+  const char* folder;
+  bool shared;
+};
+
+const SharedCase kSharedCases[] = {
+    {"/usr/lib/sorazumi", true},
+    {"/usr/local/lib/sorazumi", true},
+    {"/opt/sorazumi/lib/sorazumi", true},
+    {"/lib/sorazumi", true},
+    {"/usr", true},
+    {"/usr/lib/sorazumi/../../../home/u/.local/lib/sorazumi", false},
+    {"/home/u/.local/lib/sorazumi", false},
+    {"/usrlocal/lib/sorazumi", false},  // part by part, not letter by letter
+    {"/tmp/usr/lib/sorazumi", false},
+    {"/srv/tools/lib/sorazumi", false},
+};
+
+class SharedInstallTest : public WordListLocationTest,
+                          public testing::WithParamInterface<SharedCase> {};
+
+TEST_P(SharedInstallTest, TheSystemsPrefixesAreSharedAndNoOtherFolder) {
+  const SharedCase& c = GetParam();
+  EXPECT_EQ(WordListLocation(c.folder, data(), places()).shared_install(), c.shared) << c.folder;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SharedInstallTest, testing::ValuesIn(kSharedCases));
 
 TEST_F(WordListLocationTest, SomethingUnreadableInTheUsersPlaceIsReportedNotPassedOver) {
   WriteWordList(programs_list(), {"sample"});
@@ -93,7 +142,7 @@ TEST_F(WordListLocationTest, SomethingUnreadableInTheUsersPlaceIsReportedNotPass
 TEST_F(WordListLocationTest, AUserWithoutADataFolderHasOnlyTheListBesideTheProgram) {
   WriteWordList(programs_list(), {"sample"});
   testing_support::UnwritableFolder closed(temp_.path(), program());
-  const WordListLocation without(program(), std::nullopt);
+  const WordListLocation without(program(), std::nullopt, places());
   EXPECT_EQ(without.users_list(), std::nullopt);
   EXPECT_EQ(without.ReadPath(), programs_list());
   // Its save fails there and says so, rather than going nowhere.
