@@ -202,8 +202,9 @@ TEST_F(PackageTest, TwoBuildsInDifferentFoldersGiveTheSameBytes) {
   Output({"dpkg-deb", "-x", dbgsym().string(), debug.path().string()});
   for (const fs::path& root : {unpacked(), debug.path()})
     for (const auto& e : fs::recursive_directory_iterator(root))
-      if (e.is_regular_file() && !e.is_symlink())
+      if (e.is_regular_file() && !e.is_symlink()) {
         EXPECT_EQ(ReadBytes(e.path()).find(first().string()), std::string::npos) << e.path();
+      }
 }
 
 TEST_F(PackageTest, DependsOnTheProgramsLibrariesAndTheDefaultFacesFonts) {
