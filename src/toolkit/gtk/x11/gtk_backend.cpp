@@ -4,8 +4,11 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -147,10 +150,15 @@ class GtkBackend : public Backend {
   }
 
   bool claim_session() override {
-    if (!lock_)
-      lock_ = std::make_unique<InstanceLock>(InstanceLock::SessionPath(
-          std::getenv("XDG_RUNTIME_DIR"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY")));
-    // Without a lock file to hold, the X titles are the only guard there is.
+    if (!lock_) {
+      lock_ =
+          InstanceLock::ForSession(std::getenv("XDG_RUNTIME_DIR"), std::getenv("WAYLAND_DISPLAY"),
+                                   std::getenv("DISPLAY"), ::geteuid());
+      // Without a lock file to hold, the X titles are the only guard there is.
+      if (lock_->state() == InstanceLock::State::kUnusable)
+        std::fprintf(stderr, "sorazumi: no lock against a second start: %s\n",
+                     lock_->error().c_str());
+    }
     return lock_->state() != InstanceLock::State::kHeld;
   }
 
