@@ -20,6 +20,7 @@
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/theme_colors.h"
 #include "toolkit/gtk/timer_queue.h"
+#include "toolkit/gtk/x11/display_connection.h"
 #include "toolkit/gtk/x11/gtk_native_window.h"
 #include "toolkit/gtk/x11/message_dialog.h"
 #include "toolkit/gtk/x11/monitor_watch.h"
@@ -217,14 +218,15 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, GtkPurpose purp
     // Window ids, _NET_WM_STATE and XSetInputFocus are X11 calls.
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv))
-      throw GtkBackendError("cannot open the X display (is DISPLAY set?)");
+      throw GtkBackendError(gtk::XDisplayOpenFailure(std::getenv("DISPLAY")));
+    gtk::ReportLostConnection();
     // Geometry is in screen pixels: a GDK window scale would multiply it.
     gdk_x11_display_set_window_scale(gdk_display_get_default(), 1);
     gtk::ForgiveErrorsOnOwnWindows(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()));
   } else {
     gdk_set_allowed_backends("wayland");
     if (!gtk_init_check(&argc, &argv))
-      throw GtkBackendError("cannot open the Wayland display (is WAYLAND_DISPLAY right?)");
+      throw GtkBackendError("cannot open the Wayland display \"" + env("WAYLAND_DISPLAY") + "\"");
   }
   return std::make_unique<GtkBackend>(way, hears_signals, std::move(wayland), std::move(bridge));
 }
