@@ -1,8 +1,11 @@
 // The program under the locales its users run it in: those that write a comma
 // for the decimal mark, and its own language.
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <string.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -110,6 +113,59 @@ const LocaleCase kLocales[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest, ::testing::ValuesIn(kLocales),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ReasonCase {
+  const char* name;
+  const char* locale;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
+
+// What the system says of a refused write in that locale's language.
+std::string PermissionDenied(const char* locale) {
+  const locale_t l = newlocale(LC_ALL_MASK, locale, static_cast<locale_t>(0));
+  if (l == static_cast<locale_t>(0)) return "<no locale " + std::string(locale) + ">";
+  std::string text = strerror_l(EACCES, l);
+  freelocale(l);
+  return text;
+}
+
+class FailureReasonTest : public ::testing::TestWithParam<ReasonCase> {
+ protected:
+  ProgramTest t_{XServerOptions{.width = 1280, .height = 1024, .window_manager = true}};
+};
+
+// The reason inside a box is the system's, in the user's language.
+TEST_P(FailureReasonTest, AFailedSaveGivesTheSystemsReasonInTheUsersLanguage) {
+  const auto list = t_.program_folder() / "Sorazumi";
+  store::WriteWordList(list, {"一期一会"});
+  // No write permission at all: not replaced, even by root.
+  std::filesystem::permissions(list, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  const std::string reason = PermissionDenied(GetParam().locale);
+  ASSERT_EQ(reason.find("<no locale"), std::string::npos)
+      << reason << " (scripts/setup.sh generates it)";
+  auto dialog = t_.start({"/c"}, {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", GetParam().locale}});
+  const auto window = t_.observer().wait_viewable("設定", kDeadline);
+  ASSERT_TRUE(window) << "no dialog; mapped: " << t_.mapped_titles() << "\n" << dialog->output();
+  ASSERT_TRUE(WaitUntil([&] { return t_.observer().has_focus(*window); }, kDeadline));
+  t_.input().key("Return");
+  const auto box = t_.observer().wait_viewable("sorazumi", kDeadline);
+  ASSERT_TRUE(box) << "no message box; mapped: " << t_.mapped_titles() << "\n" << dialog->output();
+  // The box's text goes to standard error as well.
+  EXPECT_TRUE(
+      WaitUntil([&] { return dialog->output().find(reason) != std::string::npos; }, kDeadline))
+      << "\"" << reason << "\" in:\n"
+      << dialog->output();
+  EXPECT_TRUE(dialog->running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, FailureReasonTest,
+                         ::testing::Values(ReasonCase{"Japanese", "ja_JP.UTF-8"},
+                                           ReasonCase{"German", "de_DE.UTF-8"},
+                                           ReasonCase{"Plain", "C.UTF-8"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
