@@ -280,7 +280,7 @@ void MainForm::Timer1_Timer() {
   PassOverSteps step;
   color_Per = 0;
   fade_failure_told_ = false;
-  step("line breaks", [&] { Cur_Word = replace_markers(Cur_Word); });
+  step("line breaks", [&] { Cur_Word = replace_markers(std::move(Cur_Word)); });
   step("Label1.Caption", [&] { Label1.Caption(Cur_Word); });
   step("Picture1.Cls", [&] { Picture1.Cls(); });
   step("Picture2.Cls", [&] { Picture2.Cls(); });
