@@ -49,6 +49,28 @@ std::u32string Decode(std::string_view line, std::size_t max_code_points) {
   return out;
 }
 
+// How far Decode reads into a line for `max_code_points`: the bytes it looks
+// at, and how many code points it takes from them.
+struct LineReach {
+  std::size_t bytes = 0;
+  std::size_t code_points = 0;
+};
+
+LineReach ReachIntoLine(std::string_view line, std::size_t max_code_points) {
+  LineReach reach;
+  const auto* s = reinterpret_cast<const uint8_t*>(line.data());
+  const auto length = static_cast<int32_t>(
+      std::min<std::size_t>({line.size(), max_code_points * 4, kMaxLineBytes}));
+  int32_t i = 0;
+  while (i < length && reach.code_points < max_code_points) {
+    UChar32 c = 0;
+    U8_NEXT_OR_FFFD(s, i, length, c);
+    if (u_charType(c) != U_CONTROL_CHAR) ++reach.code_points;
+  }
+  reach.bytes = static_cast<std::size_t>(i);
+  return reach;
+}
+
 // Horizontal span of ink, in pixels of the block.
 struct Span {
   double left = std::numeric_limits<double>::infinity();
@@ -200,6 +222,24 @@ Stroke MakeStroke(double width, double line_top, int line_height, double baselin
 }
 
 }  // namespace
+
+std::size_t LayoutReach(std::string_view text) {
+  // As LayOut walks the text, without a font: each line as far as Decode
+  // reads it, until the code points run out. The limit on lines depends on
+  // the font's line height: it is left to LayOut.
+  std::size_t code_points_left = kLayoutMaxCodePoints;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find("\r\n", start);
+    const std::string_view line =
+        text.substr(start, end == std::string_view::npos ? end : end - start);
+    const LineReach reach = ReachIntoLine(line, code_points_left);
+    code_points_left -= reach.code_points;
+    if (code_points_left == 0) return start + reach.bytes;
+    if (end == std::string_view::npos) return text.size();
+    start = end + 2;
+  }
+}
 
 Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations, hb_buffer_t* buffer) {
   Layout layout;

@@ -49,6 +49,11 @@ struct Decorations {
 inline constexpr double kLayoutMaxLength = 1 << 19;
 inline constexpr std::size_t kLayoutMaxCodePoints = std::size_t{1} << 18;
 
+// How many bytes from the start of a text a layout can take in, in any font:
+// the text cut there lays out as the whole does. A caller that keeps a text
+// of any size need hand on no more than these.
+std::size_t LayoutReach(std::string_view text);
+
 // Lays out UTF-8 text (lines broken at CR LF) in the font set, as far as the
 // bounds above. Every line starts
 // at the block's left edge, moved right only as far as ink that overhangs to

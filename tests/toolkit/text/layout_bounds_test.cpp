@@ -48,7 +48,7 @@ struct BoundsCase {
 
 void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.name; }
 
-class LayoutBoundsTest : public ::testing::TestWithParam<BoundsCase> {
+class LayoutBoundsTestBase : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { resolver_ = new FontResolver(); }
   static void TearDownTestSuite() {
@@ -61,7 +61,10 @@ class LayoutBoundsTest : public ::testing::TestWithParam<BoundsCase> {
   HbBufferPtr buffer_{hb_buffer_create()};
 };
 
-FontResolver* LayoutBoundsTest::resolver_ = nullptr;
+FontResolver* LayoutBoundsTestBase::resolver_ = nullptr;
+
+class LayoutBoundsTest : public LayoutBoundsTestBase,
+                         public ::testing::WithParamInterface<BoundsCase> {};
 
 TEST_P(LayoutBoundsTest, LaysOutNoMoreThanAScreenCanShow) {
   const BoundsCase& c = GetParam();
@@ -106,6 +109,71 @@ INSTANTIATE_TEST_SUITE_P(
         // Larger than a screen, yet within the bounds: laid out whole.
         BoundsCase{"four_hundred_characters", "@ＭＳ Ｐ明朝", 1, 400, true},
         BoundsCase{"a_hundred_lines_of_a_thousand", "@ＭＳ Ｐ明朝", 100, 1'000, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ReachCase {
+  const char* name;
+  std::function<std::string()> text;
+  bool whole;  // within the bounds: the reach is all of it
+};
+
+void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
+
+class LayoutReachTest : public LayoutBoundsTestBase,
+                        public ::testing::WithParamInterface<ReachCase> {};
+
+bool SameLayout(const Layout& a, const Layout& b) {
+  if (a.extent != b.extent || a.runs.size() != b.runs.size()) return false;
+  for (std::size_t i = 0; i < a.runs.size(); ++i) {
+    const auto& x = a.runs[i].glyphs;
+    const auto& y = b.runs[i].glyphs;
+    if (x.size() != y.size()) return false;
+    for (std::size_t k = 0; k < x.size(); ++k)
+      if (x[k].index != y[k].index || x[k].x != y[k].x || x[k].y != y[k].y) return false;
+  }
+  return true;
+}
+
+TEST_P(LayoutReachTest, TheTextCutThereLaysOutAsTheWholeDoes) {
+  const std::string text = GetParam().text();
+  const std::size_t reach = LayoutReach(text);
+  if (GetParam().whole) {
+    EXPECT_EQ(reach, text.size());
+  } else {
+    EXPECT_LT(reach, text.size());
+    EXPECT_LE(reach, kLayoutMaxCodePoints * 4 + 4096) << "a bounded part of the text";
+  }
+  for (const char* face : {"@ＭＳ Ｐ明朝", "DejaVu Sans"}) {
+    Font font;
+    font.Name = face;
+    font.Size = 12;
+    FontSet fonts(*resolver_, faces_, font, 96);
+    const Layout whole = LayOut(fonts, text, {}, buffer_.get());
+    const Layout cut = LayOut(fonts, std::string_view(text).substr(0, reach), {}, buffer_.get());
+    EXPECT_TRUE(SameLayout(whole, cut))
+        << face << ": " << whole.extent.width << "x" << whole.extent.height << " against "
+        << cut.extent.width << "x" << cut.extent.height;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LayoutReachTest,
+    ::testing::Values(
+        ReachCase{"short", [] { return std::string("心\r\n技"); }, true},
+        ReachCase{"just_within", [] { return Repeat("永", kLayoutMaxCodePoints); }, true},
+        ReachCase{"one_past", [] { return Repeat("永", kLayoutMaxCodePoints + 1); }, false},
+        ReachCase{"one_huge_line", [] { return Repeat("永", 3'000'000); }, false},
+        // The last character taken ends a line: the lines after it are not.
+        ReachCase{"ending_with_a_line",
+                  [] { return Repeat("永", kLayoutMaxCodePoints) + "\r\n" + Repeat("a", 100); },
+                  false},
+        // Characters that draw nothing take none of the count.
+        ReachCase{"tabs_between",
+                  [] { return Repeat("a\t", kLayoutMaxCodePoints) + Repeat("b", 1000); },
+                  false},
+        ReachCase{"many_short_lines", [] { return Block(200'000, 3); }, false},
+        ReachCase{"broken_bytes", [] { return Repeat("\xE6\xB0", kLayoutMaxCodePoints) + "end"; },
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
