@@ -1,6 +1,7 @@
 // Drawing, turning and fading on the headless backend, at the sizes the saver
 // meets on a large screen.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <random>
@@ -17,11 +18,12 @@ const toolkit::ScreenMetrics k4k{.width_px = 3840, .height_px = 2160, .dpi_x = 9
 // Runs the drawing tick again and again: each run re-arms Timer1 and steps to it.
 // Random order, the default, among a few sayings: few ticks find the layout of
 // the one before.
-void draw_ticks(benchmark::State& state, const std::vector<std::string>& sayings,
-                const char* size) {
+void draw_ticks(benchmark::State& state, const std::vector<std::string>& sayings, const char* size,
+                const char* appear = "1") {
   App app("/s", k4k);
   app.write_words(sayings);
   app.set("fontsize", size);
+  app.set("appear", appear);
   if (app.start() != 0 || app.runtime.ended()) {
     state.SkipWithError("the display did not start");
     return;
@@ -96,6 +98,33 @@ void BM_DrawTick_FourHundredCharacters72pt(benchmark::State& state) {
   draw_ticks(state, sayings, "72");
 }
 BENCHMARK(BM_DrawTick_FourHundredCharacters72pt)->Unit(benchmark::kMillisecond);
+
+// One saying of 100 MB (UTF-8), one line: laid out only as far as a screen
+// shows it. Its own run shows the memory: --benchmark_filter=HundredMegabytes.
+void BM_DrawTick_AHundredMegabytes(benchmark::State& state) {
+  std::string s;
+  s.reserve(100'000'000);
+  while (s.size() + 3 <= 100'000'000) s += "永";
+  draw_ticks(state, {s}, "36");
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_DrawTick_AHundredMegabytes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Nine sayings of 11 MB, each beyond what is laid out, in list order: more
+// than the engine keeps laid out, so that every tick lays one out.
+void BM_DrawTick_NineSayingsOfElevenMegabytes(benchmark::State& state) {
+  std::vector<std::string> sayings;
+  for (const char* c : {"一", "二", "三", "四", "五", "六", "七", "八", "九"}) {
+    std::string s;
+    s.reserve(11'000'000);
+    while (s.size() + 3 <= 11'000'000) s += c;
+    sayings.push_back(std::move(s));
+  }
+  draw_ticks(state, sayings, "36", "2");
+}
+BENCHMARK(BM_DrawTick_NineSayingsOfElevenMegabytes)->Unit(benchmark::kMillisecond)->Iterations(18);
 
 // The turn of a drawing of about three 72-point lines of 15 characters, between
 // the display window's own picture boxes.

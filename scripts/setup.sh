@@ -16,15 +16,34 @@ packages=(
   dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
   libgtk-layer-shell-dev libwayland-dev sway xwayland swayidle grim wtype wayvnc weston
   ibus ibus-gtk3 ibus-anthy
+  locales libc-l10n
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+fi
+
+# The locales the tests run the program under: a comma for the decimal mark
+# (German, French) and the program's own language.
+locales=(de_DE.UTF-8 fr_FR.UTF-8 ja_JP.UTF-8)
+absent=()
+for l in "${locales[@]}"; do
+  # locale -a names them in lower case without the hyphen: de_DE.utf8.
+  short="${l%%.*}.utf8"
+  locale -a 2>/dev/null | grep -qx "$short" || absent+=("$l")
+done
+if [ ${#absent[@]} -ne 0 ]; then
+  echo "Generating locales: ${absent[*]}"
+  for l in "${absent[@]}"; do
+    "${sudo[@]}" sed -i "s/^# *\(${l//./\\.} UTF-8\)\$/\\1/" /etc/locale.gen
+    grep -qx "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  done
+  "${sudo[@]}" locale-gen
+fi

@@ -14,6 +14,7 @@
 #include "store/settings_store.h"
 #include "store/word_list_file.h"
 #include "toolkit/runtime.h"
+#include "toolkit/text/layout.h"
 #include "toolkit/text/text_error.h"
 
 namespace sorazumi {
@@ -261,8 +262,11 @@ void MainForm::Timer1_Timer() {
   PassOverSteps step;
   color_Per = 0;
   fade_failure_told_ = false;
-  step("line breaks", [&] { Cur_Word = replace_markers(Cur_Word); });
-  step("Label1.Caption", [&] { Label1.Caption(Cur_Word); });
+  step("line breaks", [&] { Cur_Word = replace_markers(std::move(Cur_Word)); });
+  // What a layout takes in of a saying of any size, and no more, is measured
+  // and drawn: all of any saying a screen can show.
+  const std::string drawn = Cur_Word.substr(0, toolkit::text::LayoutReach(Cur_Word));
+  step("Label1.Caption", [&] { Label1.Caption(drawn); });
   step("Picture1.Cls", [&] { Picture1.Cls(); });
   step("Picture2.Cls", [&] { Picture2.Cls(); });
   runtime().DoEvents();
@@ -283,7 +287,7 @@ void MainForm::Timer1_Timer() {
   step("Picture1.Width", [&] { Picture1.Width(Label1.Height()); });
   step("Picture1.Top", [&] { Picture1.Top(screen.Height() / 2 - Label1.Width() / 2); });
   step("Picture1.Height", [&] { Picture1.Height(Label1.Width()); });
-  step("Picture2.Print", [&] { Picture2.Print(Cur_Word); });
+  step("Picture2.Print", [&] { Picture2.Print(drawn); });
   step("Picture3.Width", [&] { Picture3.Width(Picture1.Width()); });
   step("Picture3.Height", [&] { Picture3.Height(Picture1.Height()); });
   step("Picture3.Top", [&] { Picture3.Top(Picture1.Top()); });

@@ -9,6 +9,7 @@
 
 #include "display/display_test_support.h"
 #include "support/app_fixture.h"
+#include "toolkit/text/layout.h"
 
 namespace {
 
@@ -112,6 +113,36 @@ INSTANTIATE_TEST_SUITE_P(Sizes, OversizedSaying,
                              // A saying that fits, through the same steps.
                              SizeCase{"fits_the_screen", 2, 3, "36"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A saying far beyond what any screen shows: only what a layout takes in of
+// it is measured and drawn, the saying itself stays whole for the next turn.
+TEST(OversizedSaying, OfTensOfMegabytesIsMeasuredOnlyAsFarAsALayoutReaches) {
+  App app("/s");
+  const std::string huge = repeat("永", 10'000'000);
+  app.write_words({huge, "石"});
+  app.set("appear", "2");
+  ASSERT_EQ(app.start(), 0);
+  sorazumi::MainForm& f = app.form();
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(app.backend.step());  // the drawing
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing failed";
+  ASSERT_EQ(enabled_timer(f), "Timerfadein");
+  const std::string caption = f.Label1.Caption();
+  EXPECT_EQ(caption.size(), toolkit::text::LayoutReach(huge));
+  EXPECT_LT(caption.size(), huge.size() / 10);
+  EXPECT_TRUE(caption == huge.substr(0, caption.size())) << "the start of the saying";
+  for (int i = 0; i < 101; ++i) ASSERT_TRUE(app.backend.step());
+  EXPECT_GT(white_pixels(app.display_window()->snapshot()), 1000);
+  // The cycle goes on to 石, and then to the large saying again, whole.
+  auto step_until_caption = [&](const std::string& wanted) {
+    for (int i = 0; i < 1000 && f.Label1.Caption() != wanted; ++i)
+      if (!app.backend.step()) return false;
+    return f.Label1.Caption() == wanted;
+  };
+  EXPECT_TRUE(step_until_caption("石"));
+  EXPECT_TRUE(step_until_caption(caption)) << "drawn again as the first time";
+  EXPECT_FALSE(app.runtime.ended());
+}
 
 // What the screen shows of a saying larger than the screen is exactly what a
 // screen large enough for all of it shows there.

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 #include "store/cp932.h"
 #include "toolkit/common_dialogs/standard_colors.h"
+#include "toolkit/number_text.h"
 #include "toolkit/runtime.h"
 #include "toolkit/system_colors.h"
 
@@ -113,9 +113,8 @@ std::optional<double> ParseFontSize(const std::string& text) {
 }
 
 std::string FontSizeText(double points) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", std::round(points * 10) / 10);
-  return buf;
+  // In the form ParseFontSize reads back, whatever the locale's decimal mark.
+  return toolkit::ShortestText(std::round(points * 10) / 10);
 }
 
 bool FitsFontRecord(const std::string& face) {

@@ -14,10 +14,14 @@ namespace toolkit::text {
 namespace {
 
 constexpr double kUnit = SizedFace::kUnitsPerPixel;
+// The bytes of one line looked at: beyond what the code points can take, and
+// within the 32-bit offsets ICU reads them with.
+constexpr std::size_t kMaxLineBytes = std::size_t{1} << 30;
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
+// The lines of a text, at most `max_lines` of them: the rest is not looked at.
+std::vector<std::string_view> SplitLines(std::string_view text, std::size_t max_lines) {
   std::vector<std::string_view> lines;
-  for (;;) {
+  while (lines.size() < max_lines) {
     const std::size_t end = text.find("\r\n");
     lines.push_back(text.substr(0, end));
     if (end == std::string_view::npos) break;
@@ -26,20 +30,45 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
-// Code points of a line; malformed UTF-8 becomes U+FFFD and control
-// characters (a lone CR or LF, tabs) draw nothing.
-std::u32string Decode(std::string_view line) {
+// Code points of a line, at most `max_code_points` from its start; malformed
+// UTF-8 becomes U+FFFD and control characters (a lone CR or LF, tabs) draw
+// nothing.
+std::u32string Decode(std::string_view line, std::size_t max_code_points) {
   std::u32string out;
-  out.reserve(line.size());
+  out.reserve(std::min(line.size(), max_code_points));
   const auto* s = reinterpret_cast<const uint8_t*>(line.data());
-  const auto length = static_cast<int32_t>(line.size());
-  for (int32_t i = 0; i < length;) {
+  // Four bytes at most a code point: no more of a longer line is read.
+  const auto length = static_cast<int32_t>(
+      std::min<std::size_t>({line.size(), max_code_points * 4, kMaxLineBytes}));
+  for (int32_t i = 0; i < length && out.size() < max_code_points;) {
     UChar32 c = 0;
     U8_NEXT_OR_FFFD(s, i, length, c);
     if (u_charType(c) == U_CONTROL_CHAR) continue;
     out.push_back(static_cast<char32_t>(c));
   }
   return out;
+}
+
+// How far Decode reads into a line for `max_code_points`: the bytes it looks
+// at, and how many code points it takes from them.
+struct LineReach {
+  std::size_t bytes = 0;
+  std::size_t code_points = 0;
+};
+
+LineReach ReachIntoLine(std::string_view line, std::size_t max_code_points) {
+  LineReach reach;
+  const auto* s = reinterpret_cast<const uint8_t*>(line.data());
+  const auto length = static_cast<int32_t>(
+      std::min<std::size_t>({line.size(), max_code_points * 4, kMaxLineBytes}));
+  int32_t i = 0;
+  while (i < length && reach.code_points < max_code_points) {
+    UChar32 c = 0;
+    U8_NEXT_OR_FFFD(s, i, length, c);
+    if (u_charType(c) != U_CONTROL_CHAR) ++reach.code_points;
+  }
+  reach.bytes = static_cast<std::size_t>(i);
+  return reach;
 }
 
 // Horizontal span of ink, in pixels of the block.
@@ -122,6 +151,7 @@ LineResult LayOutLine(FontSet& fonts, std::u32string_view line, double top, hb_b
 
   double pen = 0;  // along the line, in pixels
   for (const Item& item : Itemize(line, fonts)) {
+    if (pen >= kLayoutMaxLength) break;  // no screen shows more of the line
     SizedFace& face = *item.choice.face;
     const bool turned = item.choice.turned;
     hb_buffer_clear_contents(buffer);
@@ -152,7 +182,7 @@ LineResult LayOutLine(FontSet& fonts, std::u32string_view line, double top, hb_b
     GlyphRun run{&face, turned, {}};
     run.glyphs.reserve(count);
     double across = 0;  // a turned run's pen across the line (x of the vertical layout)
-    for (unsigned i = 0; i < count; ++i) {
+    for (unsigned i = 0; i < count && pen < kLayoutMaxLength; ++i) {
       double x = 0;
       double y = 0;
       // Whole pixels: Cairo puts image glyphs on whole pixels anyway, and the
@@ -193,6 +223,24 @@ Stroke MakeStroke(double width, double line_top, int line_height, double baselin
 
 }  // namespace
 
+std::size_t LayoutReach(std::string_view text) {
+  // As LayOut walks the text, without a font: each line as far as Decode
+  // reads it, until the code points run out. The limit on lines depends on
+  // the font's line height: it is left to LayOut.
+  std::size_t code_points_left = kLayoutMaxCodePoints;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find("\r\n", start);
+    const std::string_view line =
+        text.substr(start, end == std::string_view::npos ? end : end - start);
+    const LineReach reach = ReachIntoLine(line, code_points_left);
+    code_points_left -= reach.code_points;
+    if (code_points_left == 0) return start + reach.bytes;
+    if (end == std::string_view::npos) return text.size();
+    start = end + 2;
+  }
+}
+
 Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations, hb_buffer_t* buffer) {
   Layout layout;
   layout.line_height = fonts.line_height();
@@ -201,9 +249,18 @@ Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations, hb
   double left = 0;
   int line_count = 0;
   std::vector<double> advances;
-  for (std::string_view line : SplitLines(text)) {
+  // A text of any size is laid out in bounded time and memory: only as many
+  // lines as the tallest block holds, and only as many characters in all as
+  // the largest screen could show.
+  const std::size_t max_lines = static_cast<std::size_t>(
+      std::max(1.0, std::floor(kLayoutMaxLength / std::max(1, layout.line_height))));
+  std::size_t code_points_left = kLayoutMaxCodePoints;
+  for (std::string_view line : SplitLines(text, max_lines)) {
+    if (code_points_left == 0) break;
     const double top = static_cast<double>(line_count) * layout.line_height;
-    const LineResult result = LayOutLine(fonts, Decode(line), top, buffer, layout.runs);
+    const std::u32string decoded = Decode(line, code_points_left);
+    code_points_left -= decoded.size();
+    const LineResult result = LayOutLine(fonts, decoded, top, buffer, layout.runs);
     right = std::max({right, result.advance, result.ink.right});
     left = std::min(left, result.ink.left);
     advances.push_back(result.advance);

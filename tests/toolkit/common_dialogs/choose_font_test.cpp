@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <functional>
 #include <limits>
 
 #include "store/cp932.h"
 #include "support/dialog_script.h"
+#include "support/scoped_locale.h"
 #include "toolkit/common_dialogs/font_dialog.h"
 #include "toolkit/headless/headless_backend.h"
 #include "toolkit/key_codes.h"
@@ -321,6 +323,18 @@ TEST(FontSize, ParsesWhatAUserTypes) {
   EXPECT_FALSE(ParseFontSize("1.2.3"));
   EXPECT_EQ(FontSizeText(10.5), "10.5");
   EXPECT_EQ(FontSizeText(36), "36");
+}
+
+TEST(FontSize, ReadsBackWhatItWritesInACommaLocale) {
+  for (const char* name : testing_support::kCommaDecimalLocales) {
+    testing_support::ScopedLocale locale(LC_ALL, name);
+    ASSERT_TRUE(locale.ok()) << name << " is not generated (scripts/setup.sh makes it)";
+    for (double size : {10.5, 8.0, 71.9}) {
+      const std::string text = FontSizeText(size);
+      EXPECT_EQ(text.find(','), std::string::npos) << name << ": " << text;
+      EXPECT_EQ(ParseFontSize(text), size) << name << ": " << text;
+    }
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <utility>
 
+#include "report/log.h"
 #include "toolkit/gtk/theme_colors.h"
 #include "toolkit/system_colors.h"
 
@@ -125,10 +127,13 @@ bool GtkBackend::find_top_level_window(const std::string& title) {
 }
 
 bool GtkBackend::claim_session() {
-  if (!lock_)
-    lock_ = std::make_unique<InstanceLock>(InstanceLock::SessionPath(
-        std::getenv("XDG_RUNTIME_DIR"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY")));
-  // Without a lock file to hold, the X titles are the only guard there is.
+  if (!lock_) {
+    lock_ = InstanceLock::ForSession(std::getenv("XDG_RUNTIME_DIR"), std::getenv("WAYLAND_DISPLAY"),
+                                     std::getenv("DISPLAY"), ::geteuid());
+    // Without a lock file to hold, the X titles are the only guard there is.
+    if (lock_->state() == InstanceLock::State::kUnusable)
+      report::Log(report::Level::kWarning, "no lock against a second start: " + lock_->error());
+  }
   return lock_->state() != InstanceLock::State::kHeld;
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "toolkit/gtk/load_css.h"
+#include "toolkit/number_text.h"
 
 namespace toolkit::gtk {
 
@@ -30,8 +31,8 @@ std::string DialogCss(const WidgetStyle& style, const std::string& window_class)
     return std::to_string(std::max(1L, std::lround(at_96 * scale))) + "px";
   };
   const std::string w = "window." + window_class;
-  char size[32];
-  std::snprintf(size, sizeof size, "%.2fpx", style.font.pixel_size);
+  // CSS takes a full stop for the decimal mark, whatever the user's locale.
+  const std::string size = FixedText(style.font.pixel_size, 2) + "px";
   std::ostringstream css;
   css << w << ", " << w << " * { font-family: " << Quoted(style.font.family)
       << "; font-size: " << size << "; }\n";

@@ -92,20 +92,29 @@ int ListBoxControl::row_count() const {
   return gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store_.get()), nullptr);
 }
 
+std::string ListRowText(std::string_view entry) {
+  std::size_t code_points = 0;
+  for (std::size_t i = 0; i < entry.size(); ++i) {
+    // A lead byte starts a code point; continuation bytes (10xxxxxx) do not.
+    if ((static_cast<unsigned char>(entry[i]) & 0xC0) == 0x80) continue;
+    if (code_points++ == kListRowMaxCodePoints) return std::string(entry.substr(0, i)) + "…";
+  }
+  return std::string(entry);
+}
+
 void ListBoxControl::reset_items(const std::vector<std::string_view>& items) {
   // Filled while detached: the view hears of the whole list once.
   gtk_tree_view_set_model(view(), nullptr);
   gtk_list_store_clear(store_.get());
-  std::string text;
   for (std::string_view item : items) {
-    text.assign(item);
+    const std::string text = ListRowText(item);
     gtk_list_store_insert_with_values(store_.get(), nullptr, -1, 0, text.c_str(), -1);
   }
   gtk_tree_view_set_model(view(), GTK_TREE_MODEL(store_.get()));
 }
 
 void ListBoxControl::insert_item(int index, std::string_view item) {
-  const std::string text(item);
+  const std::string text = ListRowText(item);
   gtk_list_store_insert_with_values(store_.get(), nullptr, index, 0, text.c_str(), -1);
 }
 

@@ -1,4 +1,8 @@
 #pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include "toolkit/gtk/widgets/gtk_control.h"
 #include "toolkit/gtk/widgets/list_view.h"
 
@@ -42,5 +46,11 @@ class ListBoxControl : public GtkControl, private ListViewOwner {
   SignalConnection key_;
   SignalConnection mapped_;
 };
+
+// What a row shows of an entry: the list is one narrow column, and GTK would
+// lay out the whole of any entry, however long, on each redraw. The first
+// kListRowMaxCodePoints code points, and an ellipsis where the entry goes on.
+inline constexpr std::size_t kListRowMaxCodePoints = 512;
+std::string ListRowText(std::string_view entry);
 
 }  // namespace toolkit::gtk

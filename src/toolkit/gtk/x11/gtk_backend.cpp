@@ -12,6 +12,7 @@
 #include "toolkit/gtk/core/gtk_backend.h"
 #include "toolkit/gtk/core/wayland_window_system.h"
 #include "toolkit/gtk/gdk_monitors.h"
+#include "toolkit/gtk/x11/display_connection.h"
 #include "toolkit/gtk/x11/message_dialog.h"
 #include "toolkit/gtk/x11/monitor_watch.h"
 #include "toolkit/gtk/x11/own_window_errors.h"
@@ -40,14 +41,15 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, gtk::GtkPurpose
     // Window ids, _NET_WM_STATE and XSetInputFocus are X11 calls.
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv))
-      throw GtkBackendError("cannot open the X display (is DISPLAY set?)");
+      throw GtkBackendError(gtk::XDisplayOpenFailure(std::getenv("DISPLAY")));
+    gtk::ReportLostConnection();
     // Geometry is in screen pixels: a GDK window scale would multiply it.
     gdk_x11_display_set_window_scale(gdk_display_get_default(), 1);
     gtk::ForgiveErrorsOnOwnWindows(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()));
   } else {
     gdk_set_allowed_backends("wayland");
     if (!gtk_init_check(&argc, &argv))
-      throw GtkBackendError("cannot open the Wayland display (is WAYLAND_DISPLAY right?)");
+      throw GtkBackendError("cannot open the Wayland display \"" + env("WAYLAND_DISPLAY") + "\"");
   }
   GdkDisplay* display = gdk_display_get_default();
   std::shared_ptr<gtk::Monitors> monitors;
