@@ -136,11 +136,7 @@ LineResult LayOutLine(FontSet& fonts, std::u32string_view line, double top, hb_b
     hb_buffer_set_direction(buffer, direction);
     hb_buffer_set_script(buffer, item.script);
     hb_buffer_set_language(buffer, japanese);
-    // A `vrt2` form stands as the face drew it, like a `vert` one: the turned
-    // font turns it once, and the image's quarter turn sets it upright.
-    const bool vrt2 = item.choice.vrt2;
-    hb_shape(face.hb_font(), buffer, vrt2 ? SizedFace::Vrt2Features() : nullptr,
-             vrt2 ? SizedFace::kVrt2FeatureCount : 0);
+    hb_shape(face.hb_font(), buffer, nullptr, 0);
 
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
