@@ -326,18 +326,18 @@ Stance ReferenceColumns::StanceInFace(const std::string& file, int index, char32
 ReferenceColumn ReferenceColumns::AsTheFaceSetsIt(std::string_view family, double pixel_size,
                                                   std::u32string_view text, int column_width,
                                                   int height) const {
-  return Draw(family, pixel_size, text, column_width, height, false);
+  return Draw(family, pixel_size, text, column_width, height, false, -1);
 }
 
 ReferenceColumn ReferenceColumns::Sideways(std::string_view family, double pixel_size,
-                                           std::u32string_view text, int column_width,
-                                           int height) const {
-  return Draw(family, pixel_size, text, column_width, height, true);
+                                           std::u32string_view text, int column_width, int height,
+                                           double centre) const {
+  return Draw(family, pixel_size, text, column_width, height, true, centre);
 }
 
 ReferenceColumn ReferenceColumns::Draw(std::string_view family, double pixel_size,
                                        std::u32string_view text, int column_width, int height,
-                                       bool all_sideways) const {
+                                       bool all_sideways, double centre_line) const {
   ReferenceColumn column{Image(column_width, height, 0xFFFFFF), {}, {}, {}};
 
   // Runs of characters of one face and one stance, shaped together.
@@ -396,7 +396,7 @@ ReferenceColumn ReferenceColumns::Draw(std::string_view family, double pixel_siz
 
   CairoPtr cr(cairo_create(column.image.surface()));
   cairo_set_source_rgb(cr.get(), 0, 0, 0);
-  const double centre = column_width / 2.0;
+  const double centre = centre_line < 0 ? column_width / 2.0 : centre_line;
   pen = std::ceil(-first);
   for (const Run& run : runs) {
     unsigned count = 0;

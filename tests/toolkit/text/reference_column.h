@@ -52,8 +52,10 @@ class ReferenceColumns {
                                   std::u32string_view text, int column_width, int height) const;
 
   // The whole text shaped along a line and lying on its side, reading down.
+  // `centre` is where the central line lies across the column, column_width / 2
+  // when negative.
   ReferenceColumn Sideways(std::string_view family, double pixel_size, std::u32string_view text,
-                           int column_width, int height) const;
+                           int column_width, int height, double centre = -1) const;
 
   // How the face (or its stand-in) sets c in a vertical line.
   Stance StanceOf(std::string_view family, char32_t c) const;
@@ -68,7 +70,7 @@ class ReferenceColumns {
   };
   FaceFile FileFor(std::string_view family, char32_t c) const;
   ReferenceColumn Draw(std::string_view family, double pixel_size, std::u32string_view text,
-                       int column_width, int height, bool all_sideways) const;
+                       int column_width, int height, bool all_sideways, double centre) const;
 
   FcConfigPtr config_;
   std::map<std::pair<std::string, int>, HbFontPtr> loaded_;

@@ -132,14 +132,19 @@ TEST_P(VerticalReferenceTest, EachCharacterStandsOrLiesAsUnicodeOrientsIt) {
 }
 
 // What has no vertical form lies on its side reading down, its em box (not
-// its ascent and descent) centred on the column like the upright characters'.
+// its ascent and descent) centred on the column like the upright characters',
+// with or without descenders: every run of the face on one baseline, where
+// HarfBuzz sets a rotated run. A descender that reaches past the column's
+// line box widens the block on that side, and the column stays where it was.
 TEST_P(VerticalReferenceTest, SidewaysCharactersCentreTheirEmBox) {
-  for (const char* text : {"AHx", "1234", "ｱｲｳｰ"}) {
+  const int line_height = engine_.measure(VerticalFont(), "", kDpi).height;
+  for (const char* text : {"AHx", "1234", "ｱｲｳｰ", "gjpqy", "Dog", "Ag"}) {
     SCOPED_TRACE(text);
     const Image column = Column(text, std::string("sideways_") + text);
     const std::u32string characters = Decode(text);
+    const double centre = column.width() - line_height / 2.0;
     const ReferenceColumn reference = references_.Sideways(GetParam().family, kPixels, characters,
-                                                           column.width(), column.height());
+                                                           column.width(), column.height(), centre);
     ExpectSameCells(column, reference, characters);
   }
 }
