@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/widgets/scaled_window.h"
 #include "toolkit/gtk/x11/destroy_watch.h"
 #include "toolkit/gtk/x11/window_focus.h"
 
@@ -21,7 +22,8 @@ gboolean OnMap(GtkWidget* dialog, GdkEvent*, gpointer) {
 
 }  // namespace
 
-void RunMessageDialog(const std::string& text, const std::string& title, const LoopState& loop) {
+void RunMessageDialog(const std::string& text, const std::string& title, double dpi,
+                      const LoopState& loop) {
   if (loop.quitting) return;
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
                                              GTK_BUTTONS_OK, "%s", text.c_str());
@@ -37,6 +39,8 @@ void RunMessageDialog(const std::string& text, const std::string& title, const L
                           owner.lock() ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  // GDK's window scale stays at one: the box grows as the dialogs do.
+  ScaleWindow(dialog, dpi / 96.0, dpi);
   bool closed = false;
   // Any response ends it: OK, Return, Escape, or the close box.
   g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &closed);

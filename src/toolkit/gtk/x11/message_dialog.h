@@ -7,7 +7,9 @@ namespace toolkit::gtk {
 
 // A modal GtkMessageDialog with an OK button that Return presses, over the
 // window that has the keyboard focus (centred on it), or centred on the
-// screen. Runs its own loop until it is closed or the program quits.
-void RunMessageDialog(const std::string& text, const std::string& title, const LoopState& loop);
+// screen, at the screen's `dpi` as the program's dialogs are. Runs its own
+// loop until it is closed or the program quits.
+void RunMessageDialog(const std::string& text, const std::string& title, double dpi,
+                      const LoopState& loop);
 
 }  // namespace toolkit::gtk
