@@ -127,7 +127,7 @@ class GtkBackend : public Backend {
     // Its loop, like a modal window's, is no part of a pump that calls it.
     gtk::TimerQueue::LoopScope scope(timers_);
     bridge_->start();  // a message is for reading
-    gtk::RunMessageDialog(text, title, *loop_);
+    gtk::RunMessageDialog(text, title, screen().dpi_y, *loop_);
   }
 
   std::optional<Color> system_color(int index) const override {
