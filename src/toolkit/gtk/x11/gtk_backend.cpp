@@ -35,8 +35,9 @@ constexpr double kDefaultDpi = 96.0;
 class GtkBackend : public Backend {
  public:
   GtkBackend(gtk::DisplayWay way, bool hears_signals, gtk::WaylandWay wayland,
-             std::unique_ptr<gtk::DeferredAccessibilityBridge> bridge)
+             std::unique_ptr<gtk::DeferredAccessibilityBridge> bridge, int session_scale)
       : way_(way),
+        session_scale_(std::max(1, session_scale)),
         wayland_(std::move(wayland)),
         bridge_(std::move(bridge)),
         loop_(std::make_shared<gtk::LoopState>()),
@@ -76,9 +77,14 @@ class GtkBackend : public Backend {
     if (dpi <= 0) dpi = kDefaultDpi;
     // Natively on Wayland, lengths are drawn in the output's real pixels: a
     // scaled output has as many more pixels to the inch.
-    if (!GDK_IS_X11_DISPLAY(gdk_screen_get_display(screen)))
+    if (!GDK_IS_X11_DISPLAY(gdk_screen_get_display(screen))) {
       if (GdkMonitor* first = gdk_display_get_monitor(gdk_screen_get_display(screen), 0))
         dpi *= std::max(1, gdk_monitor_get_scale_factor(first));
+    } else {
+      // Under X the window scale is held at one: the session's scale, which
+      // other GTK windows take, goes into the resolution instead.
+      dpi *= session_scale_;
+    }
     m.dpi_x = m.dpi_y = dpi;
     metrics_ = m;
     return m;
@@ -167,6 +173,7 @@ class GtkBackend : public Backend {
   }
 
   gtk::DisplayWay way_;
+  int session_scale_ = 1;  // GDK's window scale for the session (GDK_SCALE, the desktop's)
   gtk::WaylandWay wayland_;
   std::unique_ptr<gtk::DeferredAccessibilityBridge> bridge_;
   std::vector<guint> signal_sources_;
@@ -205,12 +212,15 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, GtkPurpose purp
                           : purpose == GtkPurpose::kDialog ? gtk::GtkUse::kDialog
                                                            : gtk::GtkUse::kX11;
   const gtk::DisplayWay way = gtk::ChooseDisplayWay(use, facts, wayland.offers_layer_shell);
+  int session_scale = 1;
   if (way == gtk::DisplayWay::kX11) {
     // Window ids, _NET_WM_STATE and XSetInputFocus are X11 calls.
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv))
       throw GtkBackendError("cannot open the X display (is DISPLAY set?)");
     // Geometry is in screen pixels: a GDK window scale would multiply it.
+    if (GdkMonitor* first = gdk_display_get_monitor(gdk_display_get_default(), 0))
+      session_scale = gdk_monitor_get_scale_factor(first);
     gdk_x11_display_set_window_scale(gdk_display_get_default(), 1);
     gtk::ForgiveErrorsOnOwnWindows(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()));
   } else {
@@ -218,7 +228,8 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, GtkPurpose purp
     if (!gtk_init_check(&argc, &argv))
       throw GtkBackendError("cannot open the Wayland display (is WAYLAND_DISPLAY right?)");
   }
-  return std::make_unique<GtkBackend>(way, hears_signals, std::move(wayland), std::move(bridge));
+  return std::make_unique<GtkBackend>(way, hears_signals, std::move(wayland), std::move(bridge),
+                                      session_scale);
 }
 
 }  // namespace toolkit
