@@ -183,8 +183,10 @@ Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations, hb
   const SizedFace& primary = fonts.primary();
   double right = 0;
   double left = 0;
-  double above = 0;  // ink above the first line's top, below the last line's bottom
-  double below = 0;
+  // Ink of glyphs on their side above the block's top and at its lowest; a
+  // descender of one line reaching into the next stays inside the block.
+  double above = 0;
+  double lowest = 0;
   int line_count = 0;
   std::vector<double> advances;
   for (std::string_view line : SplitLines(text)) {
@@ -193,7 +195,7 @@ Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations, hb
     right = std::max({right, result.advance, result.ink.right});
     left = std::min(left, result.ink.left);
     above = std::max(above, -result.ink_rows.left);
-    below = std::max(below, result.ink_rows.right - top - layout.line_height);
+    lowest = std::max(lowest, result.ink_rows.right);
     advances.push_back(result.advance);
     ++line_count;
   }
@@ -230,8 +232,9 @@ Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations, hb
   for (Stroke& stroke : layout.strokes) stroke.x += shift;
 
   layout.extent.width = static_cast<int>(std::ceil(right + shift - 1e-6));
-  layout.extent.height =
-      line_count * layout.line_height + static_cast<int>(drop + std::ceil(below - 1e-6));
+  const double below = lowest - line_count * layout.line_height;
+  layout.extent.height = line_count * layout.line_height +
+                         static_cast<int>(drop + std::max(0.0, std::ceil(below - 1e-6)));
   return layout;
 }
 

@@ -100,7 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "「あ」（い）ー〜、。\r\nゃっッ…―！１Latin", 2},
         BlockCase{"vertical_gothic", MakeFont("@IPAGothic", 36), "縦書き、ABCｱｲｳ。", 1},
         BlockCase{"vertical_styled", Styled("@IPAPMincho", 36, "biu"), "斜め「太」字 Ag", 1},
-        BlockCase{"vertical_fallback", MakeFont("@DejaVu Sans", 36), "Mixed 縦：text", 1}),
+        BlockCase{"vertical_fallback", MakeFont("@DejaVu Sans", 36), "Mixed 縦：text", 1},
+        // A descender on its side in the last column widens the block; in
+        // another column it reaches into the next one, inside the block.
+        BlockCase{"vertical_descender_last", MakeFont("@IPAPMincho", 48), "永\r\ngjpqy", 2},
+        BlockCase{"vertical_descender_inside", MakeFont("@IPAPMincho", 48), "gjpqy\r\n永", 2}),
     [](const auto& info) { return info.param.label; });
 
 TEST_F(TextEngineTest, EmptyTextIsOneEmptyLine) {
