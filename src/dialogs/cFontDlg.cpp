@@ -15,6 +15,7 @@
 #include "toolkit/common_dialogs/choose_font.h"
 #include "toolkit/device_caps.h"
 #include "toolkit/form.h"
+#include "toolkit/graphics/font.h"
 #include "toolkit/runtime.h"
 
 namespace sorazumi {
@@ -187,7 +188,9 @@ void cFontDlg::ShowFont(FontTarget& target, toolkit::Form& owner, std::int32_t f
 bool cFontDlg::FontExists(const std::string& name) const {
   for (const toolkit::TextEngine::FaceListing& face : runtime_.text().faces()) {
     if (face.name == name) return true;
-    if (face.japanese && "@" + face.name == name) return true;
+    // "＠" marks a vertical face exactly as "@" does.
+    const std::size_t mark = toolkit::VerticalMarkLength(name);
+    if (face.japanese && mark != 0 && name.substr(mark) == face.name) return true;
   }
   return false;
 }

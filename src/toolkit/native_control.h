@@ -46,6 +46,8 @@ class ControlEvents {
   virtual void list_pressed(int /*index*/, int /*shift*/) {}
   // A key on a list, as a virtual-key code; true when the list used it.
   virtual bool list_key(int /*key_code*/, int /*shift*/) { return false; }
+  // A key on a scroll bar, as a virtual-key code; true when the bar used it.
+  virtual bool scroll_key(int /*key_code*/, int /*shift*/) { return false; }
   // A change of a list's selection asked for through the accessibility
   // interface, done as the clicks a user would make for it; true when the
   // selection is now as asked.

@@ -247,6 +247,9 @@ TEST_F(ShowFontTest, FontExistsKnowsTheScreensFontsExactly) {
   const sorazumi::cFontDlg dialog(runtime);
   EXPECT_TRUE(dialog.FontExists("IPA明朝"));
   EXPECT_TRUE(dialog.FontExists("@IPA明朝"));
+  EXPECT_TRUE(dialog.FontExists("＠IPA明朝"));       // the full-width mark, as typed
+  EXPECT_FALSE(dialog.FontExists("＠DejaVu Sans"));  // it has no vertical form
+  EXPECT_FALSE(dialog.FontExists("＠ipa明朝"));
   EXPECT_TRUE(dialog.FontExists("ＭＳ Ｐ明朝"));
   EXPECT_FALSE(dialog.FontExists("ipa明朝"));
   EXPECT_FALSE(dialog.FontExists("ないフォント"));

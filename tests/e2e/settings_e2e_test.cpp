@@ -482,6 +482,36 @@ TEST_P(SettingsDialogTest, ASettingsFolderInPlaceOfTheFileStillOpensTheDialog) {
       << output;
 }
 
+// 「表示時間」 by keys alone: Tab reaches it, each key moves it by its steps of
+// one as a click on its arrows would, a screen reader hears the value, and the
+// save stores where it stands.
+TEST_P(SettingsDialogTest, TheDisplayTimeBarAnswersItsKeys) {
+  DialogSession s(t_, {"永"});
+  ASSERT_TRUE(s.open());
+  ASSERT_TRUE(WaitUntil([&] { return s.get("push button", "設定").has("focused"); }, kDeadline,
+                        milliseconds(200)));
+  // 設定, the list, 追加, 削除, font, 改行追加, the text box, then the bar.
+  for (int i = 0; i < 7; ++i) t_.input().key("Tab");
+  const auto bar = [&] { return s.get("scroll bar", "表示時間"); };
+  ASSERT_TRUE(WaitUntil([&] { return bar().has("focused"); }, kDeadline, milliseconds(200)))
+      << Describe(s.nodes());
+  const struct {
+    const char* key;
+    double value;
+  } steps[] = {{"Right", 2}, {"Right", 3}, {"Left", 2}, {"Next", 3},  {"End", 20}, {"Right", 20},
+               {"Home", 1},  {"Up", 1},    {"Down", 2}, {"Prior", 1}, {"Right", 2}};
+  for (const auto& step : steps) {
+    t_.input().key(step.key);
+    EXPECT_TRUE(WaitUntil([&] { return bar().value == step.value; }, kDeadline, milliseconds(100)))
+        << step.key << ": the reader hears " << bar().value.value_or(-1) << ", not " << step.value;
+    EXPECT_TRUE(bar().has("focused")) << step.key;
+  }
+  s.press("設定");
+  ASSERT_TRUE(ExitsWith(s.program(), 0, kDeadline));
+  const std::string settings = ReadBytes(settings_file());
+  EXPECT_NE(settings.find("timing=2\n"), std::string::npos) << settings;
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManager, SettingsDialogTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Openbox" : "NoWm"; });
 

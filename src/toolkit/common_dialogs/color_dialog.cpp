@@ -263,38 +263,52 @@ void ColorDialog::rgb_typed() {
   paint_color();
 }
 
+namespace {
+
+// Across the spectrum hue runs from 0 in its left column to kHlsMax - 1 in its
+// right one, and down it saturation (as down the bar luminance) from kHlsMax in
+// the top row to 0 in the bottom one, whatever size the screen gives them.
+int HueAt(int x, int width) { return width > 1 ? x * (kHlsMax - 1) / (width - 1) : 0; }
+int LevelAt(int y, int height) { return kHlsMax - (height > 1 ? y * kHlsMax / (height - 1) : 0); }
+int ColumnOf(int hue, int width) { return hue * (width - 1) / (kHlsMax - 1); }
+int RowOf(int level, int height) { return (kHlsMax - level) * (height - 1) / kHlsMax; }
+
+}  // namespace
+
 void ColorDialog::spectrum_at(float x, float y) {
-  const int side = kField - 1;
-  const int px = std::clamp(static_cast<int>(x), 0, side);
-  const int py = std::clamp(static_cast<int>(y), 0, side);
+  const Image& image = picSpectrum.image_for_drawing();
+  if (image.empty()) return;
+  const int px = std::clamp(static_cast<int>(x), 0, image.width() - 1);
+  const int py = std::clamp(static_cast<int>(y), 0, image.height() - 1);
   Hls hls = hls_;
-  hls.hue = px * (kHlsMax - 1) / side;
-  hls.saturation = kHlsMax - py * kHlsMax / side;
+  hls.hue = HueAt(px, image.width());
+  hls.saturation = LevelAt(py, image.height());
   set_color(FromHls(hls), hls);
 }
 
 void ColorDialog::luminance_at(float y) {
-  const int side = kField - 1;
+  const Image& image = picLuminance.image_for_drawing();
+  if (image.empty()) return;
   Hls hls = hls_;
-  hls.luminance = kHlsMax - std::clamp(static_cast<int>(y), 0, side) * kHlsMax / side;
+  hls.luminance = LevelAt(std::clamp(static_cast<int>(y), 0, image.height() - 1), image.height());
   set_color(FromHls(hls), hls);
 }
 
 void ColorDialog::paint_spectrum() {
   Image& image = picSpectrum.image_for_drawing();
   if (image.empty()) return;
-  const int side = kField - 1;
   for (int y = 0; y < image.height(); ++y) {
     std::uint32_t* row = image.row(y);
     for (int x = 0; x < image.width(); ++x) {
-      const Hls hls{x * (kHlsMax - 1) / side, kHlsMax / 2, kHlsMax - y * kHlsMax / side};
+      const Hls hls{HueAt(x, image.width()), kHlsMax / 2, LevelAt(y, image.height())};
       row[x] = ToPixel(FromHls(hls));
     }
   }
-  // A cross where the colour stands.
-  const int cx = hls_.hue * side / (kHlsMax - 1);
-  const int cy = (kHlsMax - hls_.saturation) * side / kHlsMax;
-  for (int d = 3; d <= 8; ++d) {
+  // A cross where the colour stands, as large against the spectrum at every size.
+  const int cx = ColumnOf(hls_.hue, image.width());
+  const int cy = RowOf(hls_.saturation, image.height());
+  const int unit = std::max(1, (image.width() + kField / 2) / kField);
+  for (int d = 3 * unit; d <= 8 * unit; ++d) {
     for (auto [x, y] : {std::pair{cx - d, cy}, std::pair{cx + d, cy}, std::pair{cx, cy - d},
                         std::pair{cx, cy + d}}) {
       if (image.contains(x, y)) image.row(y)[x] = 0;
@@ -306,19 +320,22 @@ void ColorDialog::paint_spectrum() {
 void ColorDialog::paint_luminance() {
   Image& image = picLuminance.image_for_drawing();
   if (image.empty()) return;
-  const int side = kField - 1;
   const std::uint32_t back = ToPixel(0xD0D0D0);
-  const int marker = (kHlsMax - hls_.luminance) * side / kHlsMax;
+  const int marker = RowOf(hls_.luminance, image.height());
+  // The bar takes 12 of the 22 pixels of the design's width, the arrow the
+  // last 8, at any size.
+  const int bar_end = image.width() * 12 / 22;
+  const int arrow_start = image.width() * 14 / 22;
   for (int y = 0; y < image.height(); ++y) {
     std::uint32_t* row = image.row(y);
-    const Hls hls{hls_.hue, kHlsMax - y * kHlsMax / side, hls_.saturation};
+    const Hls hls{hls_.hue, LevelAt(y, image.height()), hls_.saturation};
     const std::uint32_t bar = ToPixel(FromHls(hls));
     for (int x = 0; x < image.width(); ++x) {
-      if (x < 12) {
+      if (x < bar_end) {
         row[x] = bar;
       } else {
         // A small arrow pointing at the luminance, its tip towards the bar.
-        const bool arrow = x >= 14 && std::abs(y - marker) <= (x - 14) * 4 / 7;
+        const bool arrow = x >= arrow_start && std::abs(y - marker) <= (x - arrow_start) * 4 / 7;
         row[x] = arrow ? 0 : back;
       }
     }

@@ -203,6 +203,12 @@ FontDialog::FontDialog(Runtime& runtime, FontDialogOptions options, FontChoice s
   cboColor.Click = [this] { draw_sample(); };
 }
 
+// The list spells vertical faces with "@"; a typed "＠" names the same face.
+std::string FontDialog::AsListed(const std::string& face) {
+  const std::size_t mark = VerticalMarkLength(face);
+  return mark == 0 ? face : "@" + face.substr(mark);
+}
+
 void FontDialog::fill_faces() {
   std::set<std::string> offered;
   auto offer = [&](const std::string& name) {
@@ -244,7 +250,7 @@ void FontDialog::Form_Load() {
   }
 
   txtFace.Text(start_.face);
-  select_matching(lstFace, start_.face, runtime());
+  select_matching(lstFace, AsListed(start_.face), runtime());
   const int style = (start_.bold ? 2 : 0) + (start_.italic ? 1 : 0);
   txtStyle.Text(StyleNames()[static_cast<std::size_t>(style)]);
   lstStyle.ListIndex(style);
@@ -277,7 +283,7 @@ void FontDialog::lstFace_Click() {
 void FontDialog::txtFace_Change() {
   if (echo_) return;
   echo_ = true;
-  select_matching(lstFace, txtFace.Text(), runtime());
+  select_matching(lstFace, AsListed(txtFace.Text()), runtime());
   echo_ = false;
   draw_sample();
 }
@@ -405,7 +411,7 @@ void FontDialog::draw_sample() {
                     .Strikethrough = c.strikethrough};
     const double dpi = runtime().screen().text_dpi();
     TextEngine& text = runtime().text();
-    if (c.face.starts_with("@")) {
+    if (IsVerticalFaceName(c.face)) {
       // Vertical writing: columns from right to left, each as many characters
       // as the sample's height holds. A vertical face lays each character on
       // its side along a line; the line turned a quarter turn stands them

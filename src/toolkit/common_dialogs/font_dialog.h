@@ -90,6 +90,7 @@ class FontDialog : public Form {
   void draw_sample();
   // Selects the entry that equals `text` (case and width aside), if any.
   static void select_matching(ListBox& list, const std::string& text, Runtime& runtime);
+  static std::string AsListed(const std::string& face);
 
   FontDialogOptions options_;
   FontChoice start_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/key_codes.h"
 #include "toolkit/property_error.h"
 
 namespace toolkit {
@@ -72,6 +73,38 @@ void HScrollBar::send_range() {
 void HScrollBar::sync(NativeControl& native) {
   native.set_range(design_.Min, design_.Max, design_.SmallChange, design_.LargeChange);
   native.set_value(design_.Value);
+}
+
+bool HScrollBar::scroll_key(int key_code, int) {
+  // Steps towards Max are positive; Max may lie below Min.
+  const int towards_max = design_.Max >= design_.Min ? 1 : -1;
+  long target = design_.Value;
+  switch (key_code) {
+    case kKeyLeft:
+    case kKeyUp:
+      target -= static_cast<long>(towards_max) * design_.SmallChange;
+      break;
+    case kKeyRight:
+    case kKeyDown:
+      target += static_cast<long>(towards_max) * design_.SmallChange;
+      break;
+    case kKeyPageUp:
+      target -= static_cast<long>(towards_max) * design_.LargeChange;
+      break;
+    case kKeyPageDown:
+      target += static_cast<long>(towards_max) * design_.LargeChange;
+      break;
+    case kKeyHome:
+      target = design_.Min;
+      break;
+    case kKeyEnd:
+      target = design_.Max;
+      break;
+    default:
+      return false;
+  }
+  scrolled(static_cast<int>(std::clamp<long>(target, low(), high())));
+  return true;
 }
 
 void HScrollBar::scrolled(int value) {

@@ -20,7 +20,11 @@ struct ScrollBarDesign {
 };
 
 // A horizontal scroll bar whose value runs from Min (left) to Max (right),
-// whole numbers only. A value outside the range is refused.
+// whole numbers only. A value outside the range is refused. With the focus it
+// takes the keys a scroll bar takes: Left and Up move it by SmallChange
+// towards Min, Right and Down towards Max, Page Up and Page Down by
+// LargeChange, Home and End to Min and Max; each change runs Change as a
+// click on an arrow does.
 class HScrollBar : public WidgetControl {
  public:
   HScrollBar(Form& owner, std::string name, ScrollBarDesign design);
@@ -45,6 +49,7 @@ class HScrollBar : public WidgetControl {
  protected:
   void sync(NativeControl& native) override;
   void scrolled(int value) override;
+  bool scroll_key(int key_code, int shift) override;
 
  private:
   int low() const;

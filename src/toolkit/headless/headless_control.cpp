@@ -114,7 +114,9 @@ void HeadlessControl::choose(int index) {
   events.chosen(index);
 }
 
-bool HeadlessControl::key(int key_code, int shift) { return events.list_key(key_code, shift); }
+bool HeadlessControl::key(int key_code, int shift) {
+  return events.list_key(key_code, shift) || events.scroll_key(key_code, shift);
+}
 
 bool HeadlessControl::request_selection(SelectionChange request, int index) {
   return events.list_selection_requested(request, index);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/graphics/font.h"
 #include "toolkit/text/face_aliases.h"
 #include "toolkit/text/text_error.h"
 
@@ -39,7 +40,7 @@ FontResolver::FontResolver() : config_(FcInitLoadConfigAndFonts()) {
 }
 
 bool FontResolver::Answers(std::string_view face_name) const {
-  if (face_name.starts_with('@')) face_name.remove_prefix(1);
+  face_name.remove_prefix(VerticalMarkLength(face_name));
   if (face_name.empty()) return false;
   if (AliasKind(face_name)) return true;
   return installed_.count(FoldFaceName(face_name)) != 0;
@@ -52,9 +53,9 @@ std::string FontResolver::StandIn(bool mincho_kind, std::string_view family) con
 
 ResolvedFace FontResolver::Resolve(std::string_view face_name) const {
   ResolvedFace resolved;
-  if (face_name.starts_with('@')) {
+  if (const std::size_t mark = VerticalMarkLength(face_name); mark != 0) {
     resolved.vertical = true;
-    face_name.remove_prefix(1);
+    face_name.remove_prefix(mark);
   }
   if (auto kind = AliasKind(face_name)) {
     resolved.family = StandIn(IsMincho(*kind), FamilyFor(*kind));

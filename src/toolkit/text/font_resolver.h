@@ -12,7 +12,7 @@ namespace toolkit::text {
 // stores it. The stored name itself is left as it is.
 struct ResolvedFace {
   std::string family;
-  bool vertical = false;  // the name began with "@"
+  bool vertical = false;  // the name began with "@" or "＠"
   bool operator==(const ResolvedFace&) const = default;
 };
 
@@ -32,7 +32,7 @@ class FontResolver {
 
   ResolvedFace Resolve(std::string_view face_name) const;
   // Whether an installed family or a well-known Windows name answers to it
-  // ("@" and any width or case aside): what Resolve finds without guessing.
+  // ("@" or "＠", and any width or case aside): what Resolve finds without guessing.
   bool Answers(std::string_view face_name) const;
   const std::vector<InstalledFamily>& families() const { return families_; }
 

@@ -115,22 +115,20 @@ FaceChoice FontSet::Choose(char32_t c, hb_script_t script) {
   if (auto it = choices_.find(key); it != choices_.end()) return it->second;
   if (choices_.size() >= kMaxCachedChoices) choices_.clear();
 
-  FaceChoice choice{&FaceFor(c), false, false};
+  FaceChoice choice{&FaceFor(c), false};
   if (vertical()) {
-    const VerticalOrientation orientation = VerticalOrientationOf(c);
-    if (orientation == VerticalOrientation::kUpright ||
-        orientation == VerticalOrientation::kTransformedUpright) {
-      choice.turned = true;
-    } else {
-      // Japanese vertical text stands a character upright wherever the face
-      // has a vertical form for it (… ― — ～), whatever its orientation class.
-      // A `vrt2` form is a rotation made in advance, for what lies on its
-      // side (R); a Tr character's alternates are the `vert` ones, and what
-      // `vrt2` gives it need not follow Japanese use (Noto CJK's upright ；
-      // of Korean text).
-      const VerticalForm form = choice.face->VerticalFormOf(c, script);
-      choice.vrt2 = form == VerticalForm::kVrt2 && orientation == VerticalOrientation::kRotated;
-      choice.turned = form == VerticalForm::kVert || choice.vrt2;
+    switch (VerticalOrientationOf(c)) {
+      case VerticalOrientation::kUpright:
+      case VerticalOrientation::kTransformedUpright:
+        choice.turned = true;
+        break;
+      case VerticalOrientation::kTransformedRotated:
+        // A face may map these to forms that are not turned at all (IPA P明朝's
+        // upright colon): those lie on their side like R characters.
+        choice.turned = choice.face->VerticalFormOf(c, script) == VerticalForm::kTurned;
+        break;
+      case VerticalOrientation::kRotated:
+        break;
     }
   }
   choices_.emplace(key, choice);

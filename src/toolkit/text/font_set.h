@@ -13,15 +13,16 @@
 namespace toolkit::text {
 
 // The face a character is drawn with and, in a vertical-writing font, whether
-// it is set top to bottom (turned, to stand upright in the column) or lies on
-// its side along the line. Upright: U and Tu characters, and R and Tr ones the
-// face has a vertical form for (`vert`, or for R `vrt2`), drawn in that form
-// as it stands, whether the face drew it upright or rotated it already; the
-// others lie on their side.
+// it is set top to bottom (turned, to stand upright in the column once the
+// image is turned) or lies on its side along the line. As Unicode's vertical
+// orientation has it (UAX #50, as a browser's `text-orientation: mixed`):
+// U and Tu characters stand upright, in the face's vertical form where it
+// has one; Tr characters stand in the face's vertical form where that form
+// is the character turned, and lie on their side otherwise; R characters
+// always lie on their side, whatever the face's `vert` holds for them.
 struct FaceChoice {
   SizedFace* face = nullptr;
   bool turned = false;
-  bool vrt2 = false;  // turned, in the face's `vrt2` form: shaped with `vrt2` in place of `vert`
   bool operator==(const FaceChoice&) const = default;
 };
 

@@ -71,7 +71,7 @@ LineReach ReachIntoLine(std::string_view line, std::size_t max_code_points) {
   return reach;
 }
 
-// Horizontal span of ink, in pixels of the block.
+// Span of ink along one axis, in pixels of the block.
 struct Span {
   double left = std::numeric_limits<double>::infinity();
   double right = -std::numeric_limits<double>::infinity();
@@ -81,9 +81,10 @@ struct Span {
   }
 };
 
-// Adds the ink of one glyph with its origin at x to the span: its outline box,
-// grown by what emboldening adds, through the face's turn and shear.
-void AddInk(const SizedFace& face, hb_codepoint_t glyph, bool turned, double x, Span& span) {
+// Adds the ink of one glyph with its origin at (x, y) to the spans: its
+// outline box, grown by what emboldening adds, through the face's turn and shear.
+void AddInk(const SizedFace& face, hb_codepoint_t glyph, bool turned, double x, double y,
+            Span& span, Span& rows) {
   hb_glyph_extents_t extents{};
   if (!hb_font_get_glyph_extents(face.hb_font(), glyph, &extents)) return;
   if (extents.width == 0 || extents.height == 0) return;
@@ -100,6 +101,7 @@ void AddInk(const SizedFace& face, hb_codepoint_t glyph, bool turned, double x, 
       double dy = gy;
       cairo_matrix_transform_distance(&shape, &dx, &dy);
       span.Add(x + dx);
+      rows.Add(y + dy);
     }
   }
 }
@@ -113,32 +115,16 @@ double Baseline(const FontSet& fonts, double top) {
 
 // Where the baseline of glyphs lying on their side in a vertical-writing font
 // lies: their face's em box centred on the line's centre line, as upright
-// glyphs are, but kept inside the line box as far as their ink allows, so that
-// a descender does not reach into the next column.
-double SidewaysBaseline(const SizedFace& face, const hb_glyph_info_t* info,
-                        const hb_glyph_position_t* pos, unsigned count, double top,
-                        int line_height) {
-  const double centred = top + line_height / 2.0 + face.em_box_centre();
-  double above = 0;  // ink reach from the baseline, in pixels
-  double below = 0;
-  const double reach = face.embolden_reach();
-  for (unsigned i = 0; i < count; ++i) {
-    hb_glyph_extents_t extents{};
-    if (!hb_font_get_glyph_extents(face.hb_font(), info[i].codepoint, &extents)) continue;
-    if (extents.width == 0 || extents.height == 0) continue;
-    const double raise = pos[i].y_offset / kUnit;
-    above = std::max(above, extents.y_bearing / kUnit + raise + reach);
-    below = std::max(below, -(extents.y_bearing + extents.height) / kUnit - raise + reach);
-  }
-  const double highest = top + above;                   // the ink touches the line's top
-  const double lowest = top + line_height - below;      // ... or its bottom
-  if (highest > lowest) return (highest + lowest) / 2;  // taller than the line: overhang evenly
-  return std::clamp(centred, highest, lowest);
+// glyphs are and as HarfBuzz sets a rotated run. One place for every run of
+// the face, descenders or not, so that a word reads along one line.
+double SidewaysBaseline(const SizedFace& face, double top, int line_height) {
+  return top + line_height / 2.0 + face.em_box_centre();
 }
 
 struct LineResult {
   double advance = 0;  // pen position at the end of the line
   Span ink;
+  Span ink_rows;
 };
 
 LineResult LayOutLine(FontSet& fonts, std::u32string_view line, double top, hb_buffer_t* buffer,
@@ -166,19 +152,13 @@ LineResult LayOutLine(FontSet& fonts, std::u32string_view line, double top, hb_b
     hb_buffer_set_direction(buffer, direction);
     hb_buffer_set_script(buffer, item.script);
     hb_buffer_set_language(buffer, japanese);
-    // A `vrt2` form stands as the face drew it, like a `vert` one: the turned
-    // font turns it once, and the image's quarter turn sets it upright.
-    const bool vrt2 = item.choice.vrt2;
-    hb_shape(face.hb_font(), buffer, vrt2 ? SizedFace::Vrt2Features() : nullptr,
-             vrt2 ? SizedFace::kVrt2FeatureCount : 0);
+    hb_shape(face.hb_font(), buffer, nullptr, 0);
 
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
     const double run_baseline =
-        fonts.vertical() && !turned
-            ? SidewaysBaseline(face, info, pos, count, top, fonts.line_height())
-            : baseline;
+        fonts.vertical() && !turned ? SidewaysBaseline(face, top, fonts.line_height()) : baseline;
     GlyphRun run{&face, turned, {}};
     run.glyphs.reserve(count);
     double across = 0;  // a turned run's pen across the line (x of the vertical layout)
@@ -197,7 +177,11 @@ LineResult LayOutLine(FontSet& fonts, std::u32string_view line, double top, hb_b
         y = std::round(run_baseline - pos[i].y_offset / kUnit);
         pen += pos[i].x_advance / kUnit;
       }
-      AddInk(face, info[i].codepoint, turned, x, result.ink);
+      // Only glyphs on their side may reach past the line box: the others
+      // stand within the face's ascent and descent, or the em box.
+      Span rows;
+      AddInk(face, info[i].codepoint, turned, x, y, result.ink,
+             fonts.vertical() && !turned ? result.ink_rows : rows);
       run.glyphs.push_back(cairo_glyph_t{info[i].codepoint, x, y});
     }
     if (!run.glyphs.empty()) {
@@ -247,6 +231,10 @@ Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations, hb
   const SizedFace& primary = fonts.primary();
   double right = 0;
   double left = 0;
+  // Ink of glyphs on their side above the block's top and at its lowest; a
+  // descender of one line reaching into the next stays inside the block.
+  double above = 0;
+  double lowest = 0;
   int line_count = 0;
   std::vector<double> advances;
   // A text of any size is laid out in bounded time and memory: only as many
@@ -263,6 +251,8 @@ Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations, hb
     const LineResult result = LayOutLine(fonts, decoded, top, buffer, layout.runs);
     right = std::max({right, result.advance, result.ink.right});
     left = std::min(left, result.ink.left);
+    above = std::max(above, -result.ink_rows.left);
+    lowest = std::max(lowest, result.ink_rows.right);
     advances.push_back(result.advance);
     ++line_count;
   }
@@ -270,16 +260,22 @@ Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations, hb
   // Ink left of the start (a leaning italic, a negative bearing) moves every
   // line right by the same amount, so the lines still start together.
   const double shift = std::ceil(-left);
-  if (shift > 0) {
+  // Ink beyond the outer lines (a descender lying on its side in the last
+  // column) widens the block there, so that the whole of it is printed.
+  const double drop = std::ceil(above - 1e-6);
+  if (shift > 0 || drop > 0) {
     for (GlyphRun& run : layout.runs) {
-      for (cairo_glyph_t& glyph : run.glyphs) glyph.x += shift;
+      for (cairo_glyph_t& glyph : run.glyphs) {
+        glyph.x += shift;
+        glyph.y += drop;
+      }
     }
   }
 
   for (int i = 0; i < line_count; ++i) {
     const double width = std::round(advances[static_cast<std::size_t>(i)]);
     if (width <= 0) continue;
-    const double top = static_cast<double>(i) * layout.line_height;
+    const double top = static_cast<double>(i) * layout.line_height + drop;
     const double baseline = Baseline(fonts, top);
     if (decorations.underline) {
       layout.strokes.push_back(MakeStroke(width, top, layout.line_height, baseline,
@@ -293,7 +289,9 @@ Layout LayOut(FontSet& fonts, std::string_view text, Decorations decorations, hb
   for (Stroke& stroke : layout.strokes) stroke.x += shift;
 
   layout.extent.width = static_cast<int>(std::ceil(right + shift - 1e-6));
-  layout.extent.height = line_count * layout.line_height;
+  const double below = lowest - line_count * layout.line_height;
+  layout.extent.height = line_count * layout.line_height +
+                         static_cast<int>(drop + std::max(0.0, std::ceil(below - 1e-6)));
   return layout;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "toolkit/text/glyph_turn.h"
 #include "toolkit/text/text_error.h"
 
 namespace toolkit::text {
@@ -100,15 +101,6 @@ SizedFace::SizedFace(hb_face_t* face, const FaceParams& params) : params_(params
   upright_ = MakeScaledFont(cairo_face_.get(), upright);
   turned_ = MakeScaledFont(cairo_face_.get(), turned);
 
-  // Faces without `vrt2` (most) are never shaped with it.
-  const unsigned feature_count =
-      hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GSUB, 0, nullptr, nullptr);
-  std::vector<hb_tag_t> features(feature_count);
-  unsigned got = feature_count;
-  hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GSUB, 0, &got, features.data());
-  has_vrt2_ = std::find(features.begin(), features.begin() + got, HB_TAG('v', 'r', 't', '2')) !=
-              features.begin() + got;
-
   probe_.reset(hb_buffer_create());
   if (!hb_buffer_allocation_successful(probe_.get())) throw TextError("HarfBuzz is out of memory");
 }
@@ -132,15 +124,7 @@ hb_codepoint_t SizedFace::NominalGlyph(char32_t c) const {
   return glyph;
 }
 
-const hb_feature_t* SizedFace::Vrt2Features() {
-  static constexpr hb_feature_t kFeatures[kVrt2FeatureCount] = {
-      {HB_TAG('v', 'e', 'r', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-      {HB_TAG('v', 'r', 't', '2'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END}};
-  return kFeatures;
-}
-
-hb_codepoint_t SizedFace::ShapeAlone(char32_t c, hb_script_t script, hb_direction_t direction,
-                                     bool vrt2) {
+hb_codepoint_t SizedFace::ShapeAlone(char32_t c, hb_script_t script, hb_direction_t direction) {
   hb_buffer_t* buffer = probe_.get();
   hb_buffer_clear_contents(buffer);
   const uint32_t text = c;
@@ -148,7 +132,7 @@ hb_codepoint_t SizedFace::ShapeAlone(char32_t c, hb_script_t script, hb_directio
   hb_buffer_set_direction(buffer, direction);
   hb_buffer_set_script(buffer, script);
   hb_buffer_set_language(buffer, hb_language_from_string("ja", -1));
-  hb_shape(font_.get(), buffer, vrt2 ? Vrt2Features() : nullptr, vrt2 ? kVrt2FeatureCount : 0);
+  hb_shape(font_.get(), buffer, nullptr, 0);
   unsigned count = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
   return count == 1 ? info[0].codepoint : 0;
@@ -160,14 +144,12 @@ VerticalForm SizedFace::VerticalFormOf(char32_t c, hb_script_t script) {
   if (vertical_forms_.size() >= kMaxCachedForms) vertical_forms_.clear();
   VerticalForm form = VerticalForm::kNone;
   // Along a line: locl and the like may already have put another glyph for c.
-  const hb_codepoint_t along = ShapeAlone(c, script, HB_DIRECTION_LTR, false);
+  const hb_codepoint_t along = ShapeAlone(c, script, HB_DIRECTION_LTR);
   if (along != 0) {
-    const hb_codepoint_t vert = ShapeAlone(c, script, HB_DIRECTION_TTB, false);
+    const hb_codepoint_t vert = ShapeAlone(c, script, HB_DIRECTION_TTB);
     if (vert != 0 && vert != along) {
-      form = VerticalForm::kVert;
-    } else if (has_vrt2_) {
-      const hb_codepoint_t vrt2 = ShapeAlone(c, script, HB_DIRECTION_TTB, true);
-      if (vrt2 != 0 && vrt2 != along) form = VerticalForm::kVrt2;
+      form = IsTurnedForm(font_.get(), along, vert) ? VerticalForm::kTurned
+                                                    : VerticalForm::kAsItStands;
     }
   }
   vertical_forms_.emplace(key, form);

@@ -24,9 +24,10 @@ struct FaceParams {
 };
 
 // What a face gives a character for vertical text: its `vert` form (what
-// HarfBuzz substitutes top to bottom), its `vrt2` form (a face may have a
-// character rotated there that `vert` leaves alone), or nothing of its own.
-enum class VerticalForm { kNone, kVert, kVrt2 };
+// HarfBuzz substitutes top to bottom) drawn as the character stands (moved, or
+// given another advance), its `vert` form drawn turned a quarter turn, or
+// nothing of its own.
+enum class VerticalForm { kNone, kAsItStands, kTurned };
 
 // One face at one size, ready to shape (HarfBuzz, OpenType metrics) and to draw
 // (Cairo through cairo-ft). HarfBuzz positions are in 1/64 pixel.
@@ -68,17 +69,13 @@ class SizedFace {
   hb_codepoint_t NominalGlyph(char32_t c) const;
 
   // The vertical form the face gives c in text of the script, as Japanese:
-  // shaped alone top to bottom, the glyph it substitutes for the one that c
-  // has along a line. `vert` first, as HarfBuzz sets vertical text; `vrt2`
-  // only where `vert` gives nothing. Cached.
+  // shaped alone top to bottom, the glyph HarfBuzz substitutes for the one
+  // that c has along a line, and whether that glyph is the other turned.
+  // Cached.
   VerticalForm VerticalFormOf(char32_t c, hb_script_t script);
 
-  // What shaping top to bottom with the `vrt2` forms in place of the `vert` ones takes.
-  static const hb_feature_t* Vrt2Features();
-  static constexpr unsigned kVrt2FeatureCount = 2;
-
  private:
-  hb_codepoint_t ShapeAlone(char32_t c, hb_script_t script, hb_direction_t direction, bool vrt2);
+  hb_codepoint_t ShapeAlone(char32_t c, hb_script_t script, hb_direction_t direction);
 
   // In creation order, so that they are released in reverse.
   FaceParams params_;
@@ -87,7 +84,6 @@ class SizedFace {
   CairoScaledFontPtr upright_;
   CairoScaledFontPtr turned_;
   HbBufferPtr probe_;
-  bool has_vrt2_ = false;
   std::unordered_map<uint64_t, VerticalForm> vertical_forms_;  // by script and character
   double ascent_ = 0;
   double descent_ = 0;

@@ -165,6 +165,7 @@ std::optional<std::vector<AccessibleNode>> AccessibilityBus::window_nodes(
                   &node.extents.width, &node.extents.height);
       node.depth = std::atoi(fields[5].c_str());
     }
+    if (fields.size() >= 7 && !fields[6].empty()) node.value = std::atof(fields[6].c_str());
     nodes.push_back(std::move(node));
   }
   return nodes;

@@ -23,6 +23,7 @@ struct AccessibleNode {
   std::vector<std::string> states;  // "focused", "checked", "selected", "showing", ...
   Rect extents;                     // on the screen
   int depth = 0;                    // below the window
+  std::optional<double> value;      // its Value interface's current value, if it has one
   bool has(const std::string& state) const {
     for (const auto& s : states)
       if (s == state) return true;

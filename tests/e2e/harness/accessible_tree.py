@@ -47,13 +47,24 @@ def extents_of(node):
         return ""
 
 
+def value_of(node):
+    try:
+        value = node.get_value_iface()
+        if value is None:
+            return ""
+        return "%g" % value.get_current_value()
+    except Exception:
+        return ""
+
+
 def walk(node, depth=0):
     if node is None or depth > 40:
         return
     try:
-        print("%s\t%s\t%s\t%s\t%s\t%d" % (escape(node.get_role_name()), escape(node.get_name()),
-                                         escape(text_of(node)), states_of(node), extents_of(node),
-                                         depth))
+        print("%s\t%s\t%s\t%s\t%s\t%d\t%s" % (escape(node.get_role_name()),
+                                             escape(node.get_name()), escape(text_of(node)),
+                                             states_of(node), extents_of(node), depth,
+                                             value_of(node)))
         for i in range(node.get_child_count()):
             walk(node.get_child_at_index(i), depth + 1)
     except Exception:

@@ -145,6 +145,96 @@ TEST_F(ChooseColorTest, TheSpectrumTakesHueAndSaturationFromWhereItIsClicked) {
   });
 }
 
+struct ScaleCase {
+  const char* name;
+  double dpi;
+};
+
+class ColorFieldScaleTest : public ::testing::TestWithParam<ScaleCase> {};
+
+// The box of pixels around (x, y) that differ from the background, as far as
+// the row and the column through that point reach.
+PixelRect FieldAround(const Image& shot, int x, int y, Color background) {
+  int left = x, right = x, top = y, bottom = y;
+  while (left > 0 && shot.pixel(left - 1, y) != background) --left;
+  while (right + 1 < shot.width() && shot.pixel(right + 1, y) != background) ++right;
+  while (top > 0 && shot.pixel(x, top - 1) != background) --top;
+  while (bottom + 1 < shot.height() && shot.pixel(x, bottom + 1) != background) ++bottom;
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// At every resolution the spectrum and the luminance bar are painted over
+// their whole size, and a click anywhere on them picks the colour painted
+// under the pointer.
+TEST_P(ColorFieldScaleTest, AClickPicksTheColourPaintedUnderIt) {
+  const double dpi = GetParam().dpi;
+  HeadlessBackend backend(ScreenMetrics{.dpi_x = dpi, .dpi_y = dpi});
+  Runtime runtime{backend, "/nowhere"};
+  const std::uint32_t handle = runtime.global_memory().GlobalAlloc(GlobalMemory::GMEM_ZEROINIT, 64);
+  CHOOSECOLORA record{};
+  record.lStructSize = sizeof(CHOOSECOLORA);
+  record.lpCustColors = runtime.global_memory().GlobalLock(handle);
+  record.Flags = CC_RGBINIT | CC_FULLOPEN;
+  record.rgbResult = 0x000000FF;  // red: hue 0, saturation 240, luminance 120
+  // Where on each field, as a share of its width and height.
+  const struct {
+    double x, y;
+  } points[] = {{0, 0}, {0.5, 0.5}, {0.999, 0.999}, {0.25, 0.8}, {0.9, 0.1}, {0.6, 0.999}};
+  ScriptModals(backend, [&](DialogScript& s) {
+    HeadlessWindow& window = s.window();
+    const auto chosen = [&] {
+      return static_cast<Color>(std::stoi(s["txtRed"].text) | std::stoi(s["txtGreen"].text) << 8 |
+                                std::stoi(s["txtBlue"].text) << 16);
+    };
+    const auto click = [&](int x, int y) {
+      backend.post([&] {
+        window.host.mouse_down(kLeftButton, 0, x + 0.5, y + 0.5);
+        window.host.mouse_up(kLeftButton, 0, x + 0.5, y + 0.5);
+      });
+      backend.pump();
+    };
+    // Both fields as the dialog shows them: the spectrum 179 pixels square at
+    // 96 dpi, at (232, 8); the bar beside it, its colour in its left 12 of 22.
+    const double scale = dpi / 96;
+    const auto at = [&](double v) { return static_cast<int>(v * scale); };
+    const Image first = window.snapshot();
+    const Color background = first.pixel(at(228), at(100));
+    const PixelRect spectrum = FieldAround(first, at(232 + 90), at(8 + 90), background);
+    const PixelRect bar = FieldAround(first, at(418 + 5), at(8 + 90), background);
+    // Painted whole: as large as the design scaled, give or take its rounding.
+    EXPECT_NEAR(spectrum.width, 179 * scale, 1 + scale);
+    EXPECT_NEAR(spectrum.height, 179 * scale, 1 + scale);
+    EXPECT_NEAR(bar.height, 179 * scale, 1 + scale);
+    for (const auto& p : points) {
+      const int x = spectrum.x + static_cast<int>(p.x * spectrum.width);
+      const int y = spectrum.y + static_cast<int>(p.y * spectrum.height);
+      s.retype("txtLum", "120");  // the luminance the spectrum is painted at
+      const Color painted = window.snapshot().pixel(x, y);
+      click(x, y);
+      EXPECT_EQ(chosen(), painted) << "spectrum at " << p.x << ", " << p.y;
+    }
+    // The bar paints the chosen hue and saturation at every luminance.
+    for (const auto& p : points) {
+      const int x = bar.x + static_cast<int>(p.x * bar.width / 4);
+      const int y = bar.y + static_cast<int>(p.y * bar.height);
+      const Color painted = window.snapshot().pixel(x, y);
+      click(x, y);
+      EXPECT_EQ(chosen(), painted) << "bar at " << p.y;
+    }
+    // Its bottom is black and its top white, whatever its height.
+    EXPECT_EQ(window.snapshot().pixel(bar.x + 1, bar.y + bar.height - 1), 0x000000u);
+    EXPECT_EQ(window.snapshot().pixel(bar.x + 1, bar.y), 0xFFFFFFu);
+    s.press("cmdCancel");
+  });
+  EXPECT_EQ(ChooseColorA(runtime, record), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, ColorFieldScaleTest,
+                         ::testing::Values(ScaleCase{"At96", 96}, ScaleCase{"At120", 120},
+                                           ScaleCase{"At144", 144}, ScaleCase{"At192", 192},
+                                           ScaleCase{"At288", 288}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ChooseColorTest, ARecordItCannotUseShowsNothing) {
   record.lStructSize = 40;
   bool shown = false;

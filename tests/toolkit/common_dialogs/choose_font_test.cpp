@@ -207,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TypedFace{"Installed", kAllFlags, "IPAゴシック", true},
         TypedFace{"OtherSpellingOfAWindowsFace", kAllFlags, "@MS P明朝", true},
+        TypedFace{"FullWidthVerticalMark", kAllFlags, "＠IPA明朝", true},
+        TypedFace{"FullWidthMarkOfNoFont", kAllFlags, "＠ないフォント", false},
         TypedFace{"NoSuchFont", kAllFlags, "ないフォント", false},
         TypedFace{"NoSuchFontWithoutForcing", kNoForce, "ないフォント", true},
         TypedFace{"NotInCodePage932", kNoForce, "한글체", false},
@@ -297,6 +299,21 @@ PixelRect InkOfSample(HeadlessWindow& w) {
     }
   }
   return x1 < 0 ? PixelRect{} : PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+TEST_F(ChooseFontTest, ATypedFullWidthMarkFindsTheVerticalFaceInTheList) {
+  PixelRect typed, picked;
+  run([&](DialogScript& s) {
+    s.pick("lstSize", "16");
+    s.retype("txtFace", "＠IPA明朝");
+    EXPECT_EQ(Current(s["lstFace"]), "@IPA明朝");
+    typed = InkOfSample(s.window());
+    s.pick("lstFace", "@IPA明朝");
+    picked = InkOfSample(s.window());
+    s.press("cmdCancel");
+  });
+  ASSERT_FALSE(typed.empty());
+  EXPECT_EQ(typed, picked) << "the same column of sample text";
 }
 
 TEST_F(ChooseFontTest, TheSampleStandsUprightInAColumnForAVerticalFace) {

@@ -4,6 +4,7 @@
 
 #include "toolkit/form.h"
 #include "toolkit/headless/headless_backend.h"
+#include "toolkit/key_codes.h"
 #include "toolkit/property_error.h"
 #include "toolkit/runtime.h"
 
@@ -124,6 +125,73 @@ TEST_F(ScrollBarTest, ChangesBelowOneAreRefused) {
   form.bar.LargeChange(40);
   EXPECT_EQ(widget().small_change, 1);
   EXPECT_EQ(widget().large_change, 40);
+}
+
+struct KeyCase {
+  const char* name;
+  int min, max, start;
+  std::vector<int> keys;
+  std::vector<int> values;  // after each key
+};
+
+class ScrollKeyTest : public ScrollBarTest, public ::testing::WithParamInterface<KeyCase> {};
+
+// Each key moves the bar as its arrows and its trough do, and runs Change for
+// each new value; at an end, a key towards it changes nothing and is still
+// the bar's (the focus stays).
+TEST_P(ScrollKeyTest, MovesTheBarAndRunsChangeAsAClickWould) {
+  const KeyCase& c = GetParam();
+  form.bar.Min(c.min);
+  form.bar.Max(c.max);
+  form.bar.Value(c.start);
+  form.changes.clear();
+  HeadlessControl& w = widget();
+  std::vector<int> values;
+  std::vector<int> changes;
+  for (int key : c.keys) {
+    EXPECT_TRUE(w.key(key)) << key;
+    values.push_back(form.bar.Value());
+    if (changes.empty() ? values.back() != c.start : values.back() != changes.back())
+      changes.push_back(values.back());
+    EXPECT_EQ(w.value, form.bar.Value()) << "the widget shows it";
+  }
+  EXPECT_EQ(values, c.values);
+  EXPECT_EQ(form.changes, changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ScrollKeyTest,
+    ::testing::Values(
+        KeyCase{"Arrows",
+                10,
+                50,
+                20,
+                {kKeyRight, kKeyRight, kKeyLeft, kKeyDown, kKeyUp, kKeyUp},
+                {22, 24, 22, 24, 22, 20}},
+        KeyCase{"Pages", 10, 50, 20, {kKeyPageDown, kKeyPageDown, kKeyPageUp}, {28, 36, 28}},
+        KeyCase{"Ends", 10, 50, 20, {kKeyEnd, kKeyEnd, kKeyHome, kKeyHome}, {50, 50, 10, 10}},
+        // A step past an end stops at it.
+        KeyCase{"PastTheEnds",
+                10,
+                50,
+                47,
+                {kKeyPageDown, kKeyRight, kKeyHome, kKeyPageUp, kKeyLeft},
+                {50, 50, 10, 10, 10}},
+        // Min above Max: Left still goes towards Min, Home to it.
+        KeyCase{"MinAboveMax",
+                50,
+                10,
+                20,
+                {kKeyLeft, kKeyPageUp, kKeyRight, kKeyHome, kKeyEnd},
+                {22, 30, 28, 50, 10}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScrollBarTest, OtherKeysAreNotTheBars) {
+  HeadlessControl& w = widget();
+  for (int key : {int{kKeyTab}, int{kKeyReturn}, int{kKeyEscape}, int{kKeySpace}, int{'A'}})
+    EXPECT_FALSE(w.key(key)) << key;
+  EXPECT_EQ(form.bar.Value(), 20);
+  EXPECT_TRUE(form.changes.empty());
 }
 
 }  // namespace

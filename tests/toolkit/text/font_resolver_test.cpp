@@ -66,7 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"@ヒラギノ角ゴシック", {"IPAGothic", true}},
                       ResolveCase{"Unknown Serif", {"IPAMincho", false}},
                       ResolveCase{"No Such Face", {"sans-serif", false}},
-                      ResolveCase{"@", {"sans-serif", true}}));
+                      ResolveCase{"@", {"sans-serif", true}},
+                      // The full-width mark a Japanese input method types.
+                      ResolveCase{"＠IPA明朝", {"IPAMincho", true}},
+                      ResolveCase{"＠ＭＳ Ｐ明朝", {"IPAPMincho", true}},
+                      ResolveCase{"＠", {"sans-serif", true}},
+                      ResolveCase{"IPA明朝＠", {"IPAMincho", false}}));
+
+TEST_F(FontResolverTest, AnswersAVerticalNameByEitherMark) {
+  for (const char* name : {"@IPA明朝", "＠IPA明朝", "＠ipa p明朝", "＠MS Gothic"})
+    EXPECT_TRUE(resolver_->Answers(name)) << name;
+  for (const char* name : {"＠", "＠No Such Face", "＠＠IPA明朝"})
+    EXPECT_FALSE(resolver_->Answers(name)) << name;
+}
 
 class JapaneseFallbackTest : public FontResolverTest,
                              public ::testing::WithParamInterface<std::string> {};
@@ -138,51 +150,55 @@ TEST_F(FontResolverTest, PixelSizeIsPointsTimesDpiOver72) {
 struct OrientationCase {
   std::string face;
   char32_t c;
-  bool turned;
-  bool vrt2 = false;  // in the face's `vrt2` form
+  bool turned;  // set top to bottom, to stand upright in the column
 };
 
 class VerticalChoiceTest : public FontResolverTest,
                            public ::testing::WithParamInterface<OrientationCase> {};
 
-TEST_P(VerticalChoiceTest, TurnsWhatStandsUprightInAColumn) {
+TEST_P(VerticalChoiceTest, StandsOrLaysEachCharacterAsUnicodeOrientsIt) {
   FontSet fonts(*resolver_, faces_, MakeFont(GetParam().face), 96);
   const FaceChoice choice = fonts.Choose(GetParam().c);
   EXPECT_EQ(choice.turned, GetParam().turned)
-      << GetParam().face << " U+" << std::hex << static_cast<unsigned>(GetParam().c);
-  EXPECT_EQ(choice.vrt2, GetParam().vrt2)
       << GetParam().face << " U+" << std::hex << static_cast<unsigned>(GetParam().c);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, VerticalChoiceTest,
-    ::testing::Values(OrientationCase{"@IPAPMincho", U'あ', true},  // U
-                      OrientationCase{"@IPAPMincho", U'１', true},  // U
-                      OrientationCase{"@IPAPMincho", U'、', true},  // Tu
-                      OrientationCase{"@IPAPMincho", U'ゃ', true},  // Tu
-                      OrientationCase{"@IPAPMincho", U'ー', true},  // Tr, font has `vert`
-                      OrientationCase{"@IPAPMincho", U'「', true},  // Tr, font has `vert`
-                      OrientationCase{"@IPAPMincho", U'（', true},  // Tr, font has `vert`
-                      OrientationCase{"@IPAPMincho", U'～', true},  // Tr, font has `vert`
-                      OrientationCase{"@IPAPMincho", U'…', true},   // R, font has `vert`
-                      OrientationCase{"@IPAMincho", U'―', true},    // R, font has `vert`
-                      OrientationCase{"@IPAPGothic", U'—', true},   // R, font has `vert`
-                      OrientationCase{"@IPAPGothic", U'＜', true},  // R, font has `vert`
-                      OrientationCase{"@IPAMincho", U'＜', false},  // R, no vertical form here
-                      OrientationCase{"@IPAPMincho", U'A', false},  // R
-                      OrientationCase{"@IPAPMincho", U'1', false},  // R, half-width digit
-                      OrientationCase{"@IPAPMincho", U'ｱ', false},  // R, half-width
-                      OrientationCase{"@IPAGothic", U'：', false},  // Tr, no vertical form here
-                      OrientationCase{"IPAPMincho", U'あ', false},  // not a vertical face
-                      // A face with `vert` and `vrt2` forms of its own.
-                      OrientationCase{"@Noto Serif CJK JP", U'—', true},        // R, `vert`
-                      OrientationCase{"@Noto Serif CJK JP", U'‐', false},       // R, none here
-                      OrientationCase{"@Noto Serif CJK JP", U'–', true, true},  // R, `vrt2` only
-                      OrientationCase{"@Noto Sans CJK JP", U'；', false},       // Tr, `vrt2` only
-                      OrientationCase{"@Noto Sans CJK JP", U'﹏', true, true},  // R, `vrt2` only
-                      OrientationCase{"@Noto Sans CJK JP", U'：', true},        // Tr, `vert`
-                      OrientationCase{"@Noto Sans CJK JP", U'！', true},        // U
-                      OrientationCase{"@Noto Sans CJK JP", U'A', false}));      // R
+    ::testing::Values(
+        OrientationCase{"@IPAPMincho", U'あ', true},   // U
+        OrientationCase{"@IPAPMincho", U'１', true},   // U
+        OrientationCase{"@IPAPMincho", U'、', true},   // Tu
+        OrientationCase{"@IPAPMincho", U'ゃ', true},   // Tu
+        OrientationCase{"@IPAPMincho", U'ー', true},   // Tr, `vert` turned
+        OrientationCase{"@IPAPMincho", U'「', true},   // Tr, `vert` turned
+        OrientationCase{"@IPAPMincho", U'（', true},   // Tr, `vert` turned
+        OrientationCase{"@IPAPMincho", U'｜', true},   // Tr, `vert` turned
+        OrientationCase{"@IPAPMincho", U'～', true},   // Tr, `vert` turned and mirrored
+        OrientationCase{"@IPAPMincho", U'：', false},  // Tr, `vert` upright
+        OrientationCase{"@IPAPMincho", U'；', false},  // Tr, `vert` upright
+        OrientationCase{"@IPAGothic", U'：', false},   // Tr, no vertical form here
+        // R, whatever the face's `vert` holds: IPA P明朝's forms of
+        // these are narrower or moved, not turned.
+        OrientationCase{"@IPAPMincho", U'－', false}, OrientationCase{"@IPAPMincho", U'≠', false},
+        OrientationCase{"@IPAPMincho", U'＜', false}, OrientationCase{"@IPAPMincho", U'≦', false},
+        OrientationCase{"@IPAPMincho", U'′', false}, OrientationCase{"@IPAPMincho", U'″', false},
+        OrientationCase{"@IPAPMincho", U'…', false},  // `vert` turned
+        OrientationCase{"@IPAMincho", U'―', false},   // `vert` turned
+        OrientationCase{"@IPAMincho", U'＜', false},  // no vertical form
+        OrientationCase{"@IPAPMincho", U'A', false},
+        OrientationCase{"@IPAPMincho", U'1', false},   // half-width digit
+        OrientationCase{"@IPAPMincho", U'ｱ', false},   // half-width
+        OrientationCase{"IPAPMincho", U'あ', false},   // not a vertical face
+        OrientationCase{"＠IPAPMincho", U'あ', true},  // the full-width mark
+        // A face with `vert` and `vrt2` forms of its own.
+        OrientationCase{"@Noto Serif CJK JP", U'—', false},   // R, `vert` turned
+        OrientationCase{"@Noto Serif CJK JP", U'–', false},   // R, `vrt2` only
+        OrientationCase{"@Noto Sans CJK JP", U'﹏', false},   // R, `vrt2` only
+        OrientationCase{"@Noto Sans CJK JP", U'；', false},   // Tr, `vrt2` only
+        OrientationCase{"@Noto Sans CJK JP", U'：', true},    // Tr, `vert` turned
+        OrientationCase{"@Noto Sans CJK JP", U'！', true},    // U
+        OrientationCase{"@Noto Sans CJK JP", U'A', false}));  // R
 
 }  // namespace
 }  // namespace toolkit::text

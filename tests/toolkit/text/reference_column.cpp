@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <utility>
@@ -14,10 +15,6 @@ namespace toolkit::text::testing {
 namespace {
 
 constexpr double kUnit = 64.0;  // HarfBuzz positions in 1/64 pixel
-
-constexpr hb_feature_t kVrt2InPlaceOfVert[] = {
-    {HB_TAG('v', 'e', 'r', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-    {HB_TAG('v', 'r', 't', '2'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END}};
 
 std::string FamilyOf(FcPattern* pattern) {
   FcChar8* family = nullptr;
@@ -115,40 +112,154 @@ struct ReferenceFace {
 };
 
 // Shapes the text alone as Japanese: along a line, or top to bottom.
-HbBufferPtr Shape(hb_font_t* font, std::u32string_view text, Stance stance) {
+HbBufferPtr Shape(hb_font_t* font, std::u32string_view text, Stance stance,
+                  hb_script_t script = HB_SCRIPT_HIRAGANA) {
   HbBufferPtr buffer(hb_buffer_create());
   hb_buffer_add_utf32(buffer.get(), reinterpret_cast<const uint32_t*>(text.data()),
                       static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
   hb_buffer_set_direction(buffer.get(),
                           stance == Stance::kSideways ? HB_DIRECTION_LTR : HB_DIRECTION_TTB);
-  hb_buffer_set_script(buffer.get(), HB_SCRIPT_HIRAGANA);
+  hb_buffer_set_script(buffer.get(), script);
   hb_buffer_set_language(buffer.get(), hb_language_from_string("ja", -1));
-  const bool vrt2 = stance == Stance::kVrt2;
-  hb_shape(font, buffer.get(), vrt2 ? kVrt2InPlaceOfVert : nullptr, vrt2 ? 2 : 0);
+  hb_shape(font, buffer.get(), nullptr, 0);
   return buffer;
 }
 
-hb_codepoint_t ShapeOne(hb_font_t* font, char32_t c, Stance stance) {
-  HbBufferPtr buffer = Shape(font, std::u32string_view(&c, 1), stance);
+hb_codepoint_t ShapeOne(hb_font_t* font, char32_t c, Stance stance, hb_script_t script) {
+  HbBufferPtr buffer = Shape(font, std::u32string_view(&c, 1), stance, script);
   unsigned count = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer.get(), &count);
   return count == 1 ? info[0].codepoint : 0;
 }
 
-Stance Decide(hb_font_t* font, char32_t c) {
-  const auto orientation =
-      u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_VERTICAL_ORIENTATION);
-  if (orientation == U_VO_UPRIGHT || orientation == U_VO_TRANSFORMED_UPRIGHT) {
-    return Stance::kUpright;
+// A glyph's outline as points along it, in font units around its ink box's
+// centre: lines every 1/64 em, curves in eight steps.
+struct Outline {
+  std::vector<std::pair<double, double>> points;
+  double step = 1;
+  void LineTo(double x, double y) {
+    const double dx = x - x0;
+    const double dy = y - y0;
+    const int steps = std::max(1, static_cast<int>(std::hypot(dx, dy) / step));
+    for (int i = 1; i <= steps; ++i) points.emplace_back(x0 + dx * i / steps, y0 + dy * i / steps);
+    x0 = x;
+    y0 = y;
   }
-  const hb_codepoint_t along = ShapeOne(font, c, Stance::kSideways);
-  if (ShapeOne(font, c, Stance::kUpright) != along) return Stance::kUpright;
-  // `vrt2` rotates in advance what would lie on its side (R); Tr characters
-  // take their alternates from `vert` alone.
-  if (orientation == U_VO_ROTATED && ShapeOne(font, c, Stance::kVrt2) != along) {
-    return Stance::kVrt2;
+  void CurveTo(double x1, double y1, double x2, double y2, double x, double y) {
+    const double sx = x0;
+    const double sy = y0;
+    for (int i = 1; i <= 8; ++i) {
+      const double t = i / 8.0;
+      const double u = 1 - t;
+      const double px = u * u * u * sx + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x;
+      const double py = u * u * u * sy + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y;
+      points.emplace_back(px, py);
+    }
+    x0 = x;
+    y0 = y;
   }
-  return Stance::kSideways;
+  double x0 = 0;
+  double y0 = 0;
+};
+
+Outline OutlineOf(hb_font_t* font, hb_codepoint_t glyph) {
+  Outline outline;
+  int scale = 0;
+  hb_font_get_scale(font, nullptr, &scale);
+  outline.step = std::abs(scale) / 64.0;
+  using DrawFuncs = std::unique_ptr<hb_draw_funcs_t, decltype(&hb_draw_funcs_destroy)>;
+  DrawFuncs funcs(hb_draw_funcs_create(), &hb_draw_funcs_destroy);
+  hb_draw_funcs_set_move_to_func(
+      funcs.get(),
+      [](hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
+        auto& o = *static_cast<Outline*>(data);
+        o.points.emplace_back(x, y);
+        o.x0 = x;
+        o.y0 = y;
+      },
+      nullptr, nullptr);
+  hb_draw_funcs_set_line_to_func(
+      funcs.get(),
+      [](hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
+        static_cast<Outline*>(data)->LineTo(x, y);
+      },
+      nullptr, nullptr);
+  hb_draw_funcs_set_quadratic_to_func(
+      funcs.get(),
+      [](hb_draw_funcs_t*, void* data, hb_draw_state_t*, float cx, float cy, float x, float y,
+         void*) {
+        auto& o = *static_cast<Outline*>(data);
+        o.CurveTo(o.x0 + 2.0 / 3 * (cx - o.x0), o.y0 + 2.0 / 3 * (cy - o.y0),
+                  x + 2.0 / 3 * (cx - x), y + 2.0 / 3 * (cy - y), x, y);
+      },
+      nullptr, nullptr);
+  hb_draw_funcs_set_cubic_to_func(
+      funcs.get(),
+      [](hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x1, float y1, float x2, float y2,
+         float x, float y, void*) { static_cast<Outline*>(data)->CurveTo(x1, y1, x2, y2, x, y); },
+      nullptr, nullptr);
+  hb_font_get_glyph_shape(font, glyph, funcs.get(), &outline);
+  hb_glyph_extents_t extents{};
+  hb_font_get_glyph_extents(font, glyph, &extents);
+  const double cx = extents.x_bearing + extents.width / 2.0;
+  const double cy = extents.y_bearing + extents.height / 2.0;
+  for (auto& [x, y] : outline.points) {
+    x -= cx;
+    y -= cy;
+  }
+  return outline;
+}
+
+// The mean distance from each point of one outline to the nearest of the
+// other's, both ways.
+double Chamfer(const Outline& a, const Outline& b) {
+  const auto one_way = [](const Outline& from, const Outline& to) {
+    double sum = 0;
+    for (const auto& [x, y] : from.points) {
+      double nearest = std::numeric_limits<double>::infinity();
+      for (const auto& [u, v] : to.points) nearest = std::min(nearest, std::hypot(x - u, y - v));
+      sum += nearest;
+    }
+    return from.points.empty() ? 0 : sum / static_cast<double>(from.points.size());
+  };
+  return one_way(a, b) + one_way(b, a);
+}
+
+// Whether the outline of `form` is that of `along` with its axes swapped (a
+// quarter turn, mirrored or not) rather than kept (moved, mirrored).
+bool Turned(hb_font_t* font, hb_codepoint_t along, hb_codepoint_t form) {
+  const Outline a = OutlineOf(font, form);
+  const Outline b = OutlineOf(font, along);
+  double kept = std::numeric_limits<double>::infinity();
+  double swapped = kept;
+  for (int symmetry = 0; symmetry < 8; ++symmetry) {
+    Outline moved = b;
+    for (auto& [x, y] : moved.points) {
+      if (symmetry & 1) std::swap(x, y);
+      if (symmetry & 2) x = -x;
+      if (symmetry & 4) y = -y;
+    }
+    double& best = (symmetry & 1) ? swapped : kept;
+    best = std::min(best, Chamfer(a, moved));
+  }
+  return swapped < kept;
+}
+
+Stance Decide(hb_font_t* font, char32_t c, hb_script_t script) {
+  switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_VERTICAL_ORIENTATION)) {
+    case U_VO_UPRIGHT:
+    case U_VO_TRANSFORMED_UPRIGHT:
+      return Stance::kUpright;
+    case U_VO_TRANSFORMED_ROTATED: {
+      const hb_codepoint_t along = ShapeOne(font, c, Stance::kSideways, script);
+      const hb_codepoint_t form = ShapeOne(font, c, Stance::kUpright, script);
+      return along != 0 && form != 0 && form != along && Turned(font, along, form)
+                 ? Stance::kUpright
+                 : Stance::kSideways;
+    }
+    default:
+      return Stance::kSideways;
+  }
 }
 
 }  // namespace
@@ -193,24 +304,40 @@ Stance ReferenceColumns::StanceOf(std::string_view family, char32_t c) const {
     ADD_FAILURE() << "cannot load " << family;
     return Stance::kSideways;
   }
-  return Decide(face.font.get(), c);
+  return Decide(face.font.get(), c, HB_SCRIPT_HIRAGANA);
+}
+
+Stance ReferenceColumns::StanceInFace(const std::string& file, int index, char32_t c,
+                                      hb_script_t script) {
+  auto& face = loaded_[{file, index}];
+  if (!face) {
+    HbBlobPtr blob(hb_blob_create_from_file_or_fail(file.c_str()));
+    if (!blob) {
+      ADD_FAILURE() << "cannot read " << file;
+      return Stance::kSideways;
+    }
+    HbFacePtr hb_face(hb_face_create(blob.get(), static_cast<unsigned>(index & 0xFFFF)));
+    face.reset(hb_font_create(hb_face.get()));
+    hb_font_set_scale(face.get(), 48 * 64, 48 * 64);
+  }
+  return Decide(face.get(), c, script);
 }
 
 ReferenceColumn ReferenceColumns::AsTheFaceSetsIt(std::string_view family, double pixel_size,
                                                   std::u32string_view text, int column_width,
                                                   int height) const {
-  return Draw(family, pixel_size, text, column_width, height, false);
+  return Draw(family, pixel_size, text, column_width, height, false, -1);
 }
 
 ReferenceColumn ReferenceColumns::Sideways(std::string_view family, double pixel_size,
-                                           std::u32string_view text, int column_width,
-                                           int height) const {
-  return Draw(family, pixel_size, text, column_width, height, true);
+                                           std::u32string_view text, int column_width, int height,
+                                           double centre) const {
+  return Draw(family, pixel_size, text, column_width, height, true, centre);
 }
 
 ReferenceColumn ReferenceColumns::Draw(std::string_view family, double pixel_size,
                                        std::u32string_view text, int column_width, int height,
-                                       bool all_sideways) const {
+                                       bool all_sideways, double centre_line) const {
   ReferenceColumn column{Image(column_width, height, 0xFFFFFF), {}, {}, {}};
 
   // Runs of characters of one face and one stance, shaped together.
@@ -232,7 +359,8 @@ ReferenceColumn ReferenceColumns::Draw(std::string_view family, double pixel_siz
                     << static_cast<unsigned>(text[i]);
       return column;
     }
-    const Stance stance = all_sideways ? Stance::kSideways : Decide(face->font.get(), text[i]);
+    const Stance stance =
+        all_sideways ? Stance::kSideways : Decide(face->font.get(), text[i], HB_SCRIPT_HIRAGANA);
     column.stances.push_back(stance);
     column.faces.push_back(file.family);
     if (!runs.empty() && runs.back().face == face.get() && runs.back().stance == stance) {
@@ -268,7 +396,7 @@ ReferenceColumn ReferenceColumns::Draw(std::string_view family, double pixel_siz
 
   CairoPtr cr(cairo_create(column.image.surface()));
   cairo_set_source_rgb(cr.get(), 0, 0, 0);
-  const double centre = column_width / 2.0;
+  const double centre = centre_line < 0 ? column_width / 2.0 : centre_line;
   pen = std::ceil(-first);
   for (const Run& run : runs) {
     unsigned count = 0;

@@ -45,11 +45,17 @@ Font Styled(std::string_view name, float points, std::string_view styles) {
 class MeasurePrintTest : public TextEngineTest, public ::testing::WithParamInterface<BlockCase> {};
 
 // Whatever print() draws lies inside the block measure() gave, and the block
-// is as many lines high as the text has.
+// is as many lines high as the text has, and higher only by what ink lying on
+// its side reaches past the outer lines.
 TEST_P(MeasurePrintTest, InkStaysInsideTheMeasuredBlock) {
   const BlockCase& c = GetParam();
   const TextExtent extent = engine_.measure(c.font, c.text, kDpi);
-  EXPECT_EQ(extent.height, c.lines * LineHeight(c.font));
+  const int lines_height = c.lines * LineHeight(c.font);
+  if (c.font.Name.starts_with("@")) {
+    EXPECT_GE(extent.height, lines_height);
+  } else {
+    EXPECT_EQ(extent.height, lines_height);
+  }
 
   constexpr int kMargin = 40;
   const Image image = RenderBlock(engine_, c.font, c.text, kMargin);
@@ -60,6 +66,13 @@ TEST_P(MeasurePrintTest, InkStaysInsideTheMeasuredBlock) {
   EXPECT_NEAR(all.mass, inside.mass, 1e-9)
       << "ink outside " << extent.width << "x" << extent.height << ": box " << all.left - kMargin
       << "," << all.top - kMargin << " to " << all.right - kMargin << "," << all.bottom - kMargin;
+  if (extent.height > lines_height) {
+    // The ink's outline boxes, grown for bold and slant, may be a pixel or so
+    // larger than the ink.
+    const int past = std::max(kMargin - all.top, all.bottom - kMargin - lines_height);
+    EXPECT_GT(past, 0) << "higher than its lines, and its ink within them";
+    EXPECT_LE(extent.height - lines_height, past + 2);
+  }
   if (c.text.find_first_not_of("\r\n") != std::string::npos) {
     EXPECT_GT(all.mass, 0);
     // Not padded out: the ink reaches the block's right part.
@@ -87,7 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "「あ」（い）ー〜、。\r\nゃっッ…―！１Latin", 2},
         BlockCase{"vertical_gothic", MakeFont("@IPAGothic", 36), "縦書き、ABCｱｲｳ。", 1},
         BlockCase{"vertical_styled", Styled("@IPAPMincho", 36, "biu"), "斜め「太」字 Ag", 1},
-        BlockCase{"vertical_fallback", MakeFont("@DejaVu Sans", 36), "Mixed 縦：text", 1}),
+        BlockCase{"vertical_fallback", MakeFont("@DejaVu Sans", 36), "Mixed 縦：text", 1},
+        // A descender on its side in the last column widens the block; in
+        // another column it reaches into the next one, inside the block.
+        BlockCase{"vertical_descender_last", MakeFont("@IPAPMincho", 48), "永\r\ngjpqy", 2},
+        BlockCase{"vertical_descender_inside", MakeFont("@IPAPMincho", 48), "gjpqy\r\n永", 2}),
     [](const auto& info) { return info.param.label; });
 
 TEST_F(TextEngineTest, EmptyTextIsOneEmptyLine) {

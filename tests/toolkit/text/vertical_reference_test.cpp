@@ -50,8 +50,6 @@ std::string StanceName(Stance stance) {
   switch (stance) {
     case Stance::kUpright:
       return "upright";
-    case Stance::kVrt2:
-      return "upright in its vrt2 form";
     case Stance::kSideways:
       return "on its side";
   }
@@ -107,10 +105,9 @@ class VerticalReferenceTest : public ::testing::TestWithParam<Face> {
 };
 
 // Punctuation, dashes, brackets, small kana, long vowel marks and symbols:
-// each stands upright in the face's vertical form, whether the face drew that
-// form upright or already turned, or lies on its side where the face has none,
-// as the face sets it top to bottom.
-TEST_P(VerticalReferenceTest, EachCharacterTakesTheFacesVerticalFormOrLiesOnItsSide) {
+// each stands upright, in the face's vertical form where it has one, or lies
+// on its side, as Unicode orients it and the face draws it.
+TEST_P(VerticalReferenceTest, EachCharacterStandsOrLiesAsUnicodeOrientsIt) {
   const struct {
     const char* label;
     const char* text;
@@ -121,7 +118,7 @@ TEST_P(VerticalReferenceTest, EachCharacterTakesTheFacesVerticalFormOrLiesOnItsS
       {"small_kana", "ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"},
       {"long_vowel", "ーー"},
       {"quotes", "“”‘’‼"},
-      {"symbols", "：；・–﹏≒＝≠＜＞※〒♪→↓‖∥＋－±×÷"},
+      {"symbols", "：；・–﹏≒＝≠＜＞≦≧′″※〒♪→↓‖∥＋－±×÷"},
   };
   for (const auto& group : groups) {
     SCOPED_TRACE(group.label);
@@ -135,20 +132,27 @@ TEST_P(VerticalReferenceTest, EachCharacterTakesTheFacesVerticalFormOrLiesOnItsS
 }
 
 // What has no vertical form lies on its side reading down, its em box (not
-// its ascent and descent) centred on the column like the upright characters'.
+// its ascent and descent) centred on the column like the upright characters',
+// with or without descenders: every run of the face on one baseline, where
+// HarfBuzz sets a rotated run. A descender that reaches past the column's
+// line box widens the block on that side, and the column stays where it was.
 TEST_P(VerticalReferenceTest, SidewaysCharactersCentreTheirEmBox) {
-  for (const char* text : {"AHx", "1234", "ｱｲｳｰ"}) {
+  const int line_height = engine_.measure(VerticalFont(), "", kDpi).height;
+  for (const char* text : {"AHx", "1234", "ｱｲｳｰ", "gjpqy", "Dog", "Ag"}) {
     SCOPED_TRACE(text);
     const Image column = Column(text, std::string("sideways_") + text);
     const std::u32string characters = Decode(text);
+    const double centre = column.width() - line_height / 2.0;
     const ReferenceColumn reference = references_.Sideways(GetParam().family, kPixels, characters,
-                                                           column.width(), column.height());
+                                                           column.width(), column.height(), centre);
     ExpectSameCells(column, reference, characters);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, VerticalReferenceTest,
                          ::testing::Values(Face{"FixedPitchMincho", "IPAMincho"},
+                                           // The face that draws ＭＳ Ｐ明朝.
+                                           Face{"ProportionalMincho", "IPAPMincho"},
                                            Face{"ProportionalGothic", "IPAPGothic"},
                                            // With a BASE table, `vert` and `vrt2`.
                                            Face{"NotoSerif", "Noto Serif CJK JP"},
@@ -156,25 +160,26 @@ INSTANTIATE_TEST_SUITE_P(Faces, VerticalReferenceTest,
                          [](const auto& info) { return info.param.label; });
 
 // The yardstick itself: what these faces give, as their tables read. Each
-// row is a character one face sets upright and another does not.
+// row is a character one face sets upright and another does not, or one
+// whose face's vertical form is not what its orientation asks for.
 TEST(ReferenceColumnsTest, ReadTheFacesOwnVerticalForms) {
   const struct {
     const char* family;
     char32_t c;
     Stance stance;
   } cases[] = {
-      {"IPAMincho", U'‐', Stance::kUpright},           // `vert`
-      {"Noto Serif CJK JP", U'‐', Stance::kSideways},  // none
-      {"Noto Serif CJK JP", U'—', Stance::kUpright},   // `vert`, already turned
-      {"IPAMincho", U'–', Stance::kSideways},          // none
-      {"Noto Serif CJK JP", U'–', Stance::kVrt2},      // `vrt2` only, already turned
-      {"Noto Sans CJK JP", U'﹏', Stance::kVrt2},      // `vrt2` only, already turned
+      {"IPAMincho", U'‐', Stance::kSideways},          // R: its `vert` form is not used
+      {"Noto Serif CJK JP", U'—', Stance::kSideways},  // R: nor a turned one
+      {"Noto Serif CJK JP", U'–', Stance::kSideways},  // R: nor a `vrt2` one
+      {"IPAPMincho", U'－', Stance::kSideways},        // R: `vert` narrower, not turned
+      {"IPAPMincho", U'～', Stance::kUpright},         // Tr: `vert` turned and mirrored
+      {"IPAPMincho", U'：', Stance::kSideways},        // Tr: `vert` upright
+      {"Noto Sans CJK JP", U'：', Stance::kUpright},   // Tr: `vert` turned
       {"Noto Sans CJK JP", U'；', Stance::kSideways},  // Tr: `vrt2` only, of Korean use
-      {"IPAMincho", U'：', Stance::kSideways},         // none
-      {"IPAPGothic", U'：', Stance::kUpright},         // `vert`
-      {"Noto Sans CJK JP", U'＜', Stance::kSideways},  // none
-      {"IPAPGothic", U'＜', Stance::kUpright},         // `vert`
-      {"Noto Serif CJK JP", U'≒', Stance::kSideways},  // lacks it; a Japanese face without one
+      {"IPAMincho", U'：', Stance::kSideways},         // Tr: none
+      {"IPAPGothic", U'「', Stance::kUpright},         // Tr: `vert` turned
+      {"Noto Serif CJK JP", U'ぁ', Stance::kUpright},  // Tu
+      {"IPAMincho", U'漢', Stance::kUpright},          // U
   };
   ReferenceColumns references;
   for (const auto& row : cases) {

@@ -105,14 +105,14 @@ void GtkBackend::message_box(const std::string& text, const std::string& title) 
   // Its loop, like a modal window's, is no part of a pump that calls it.
   TimerQueue::LoopScope scope(timers_);
   bridge_->start();  // a message is for reading
-  system_->message_box(text, title, *loop_);
+  system_->message_box(text, title, screen().dpi_y, *loop_);
 }
 
 bool GtkBackend::question_box(const std::string& text, const std::string& title,
                               const std::string& yes, const std::string& no) {
   TimerQueue::LoopScope scope(timers_);
   bridge_->start();
-  return system_->question_box(text, title, yes, no, *loop_);
+  return system_->question_box(text, title, yes, no, screen().dpi_y, *loop_);
 }
 
 std::optional<Color> GtkBackend::system_color(int index) const {

@@ -25,15 +25,15 @@ std::unique_ptr<NativeWindow> WaylandWindowSystem::create_window(
   return std::make_unique<GtkNativeWindow>(host, style, std::move(loop), monitors_);
 }
 
-void WaylandWindowSystem::message_box(const std::string& text, const std::string& title,
+void WaylandWindowSystem::message_box(const std::string& text, const std::string& title, double dpi,
                                       const LoopState& loop) {
-  message_box_(text, title, loop);
+  message_box_(text, title, dpi, loop);
 }
 
 bool WaylandWindowSystem::question_box(const std::string& text, const std::string& title,
-                                       const std::string& yes, const std::string& no,
+                                       const std::string& yes, const std::string& no, double dpi,
                                        const LoopState& loop) {
-  return question_box_(text, title, yes, no, loop);
+  return question_box_(text, title, yes, no, dpi, loop);
 }
 
 int WaylandWindowSystem::dpi_scale() const {

@@ -13,11 +13,11 @@ namespace toolkit::gtk {
 // itself: the display is the Wayland way's, every other window GTK's own.
 class WaylandWindowSystem final : public WindowSystem {
  public:
-  using MessageBox =
-      std::function<void(const std::string& text, const std::string& title, const LoopState&)>;
+  using MessageBox = std::function<void(const std::string& text, const std::string& title,
+                                        double dpi, const LoopState&)>;
   using QuestionBox =
       std::function<bool(const std::string& text, const std::string& title, const std::string& yes,
-                         const std::string& no, const LoopState&)>;
+                         const std::string& no, double dpi, const LoopState&)>;
 
   // `overlay_layer`: the display goes on the compositor's overlay layer,
   // else full screen on each output.
@@ -26,10 +26,10 @@ class WaylandWindowSystem final : public WindowSystem {
 
   std::unique_ptr<NativeWindow> create_window(WindowHost& host, WindowStyle style,
                                               std::shared_ptr<const LoopState> loop) override;
-  void message_box(const std::string& text, const std::string& title,
+  void message_box(const std::string& text, const std::string& title, double dpi,
                    const LoopState& loop) override;
   bool question_box(const std::string& text, const std::string& title, const std::string& yes,
-                    const std::string& no, const LoopState& loop) override;
+                    const std::string& no, double dpi, const LoopState& loop) override;
   // No program's titles can be looked up: the session's mark finds another
   // start.
   bool find_top_level_window(const std::string&) override { return false; }

@@ -19,12 +19,13 @@ class WindowSystem {
 
   virtual std::unique_ptr<NativeWindow> create_window(WindowHost& host, WindowStyle style,
                                                       std::shared_ptr<const LoopState> loop) = 0;
-  // Runs until the box is closed or the program quits.
-  virtual void message_box(const std::string& text, const std::string& title,
+  // Runs until the box is closed or the program quits; at the screen's `dpi`,
+  // as the dialogs are.
+  virtual void message_box(const std::string& text, const std::string& title, double dpi,
                            const LoopState& loop) = 0;
   // As message_box, with the buttons `yes` and `no`; true once `yes` was pressed.
   virtual bool question_box(const std::string& text, const std::string& title,
-                            const std::string& yes, const std::string& no,
+                            const std::string& yes, const std::string& no, double dpi,
                             const LoopState& loop) = 0;
   // Whether a top-level window of any program has `title`.
   virtual bool find_top_level_window(const std::string& title) = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/gtk/input_codes.h"
+
 namespace toolkit::gtk {
 
 namespace {
@@ -16,8 +18,9 @@ ScrollBarControl::ScrollBarControl(const ControlSite& site)
       change_value_(widget(), "change-value", G_CALLBACK(OnChangeValue), this),
       press_(widget(), "button-press-event", G_CALLBACK(OnPress), this),
       event_after_(widget(), "event-after", G_CALLBACK(OnEventAfter), this),
-      release_(widget(), "button-release-event", G_CALLBACK(OnRelease), this) {
-  // Tab reaches a scroll bar, and its arrow keys move it.
+      release_(widget(), "button-release-event", G_CALLBACK(OnRelease), this),
+      key_(widget(), "key-press-event", G_CALLBACK(OnKeyPress), this) {
+  // Tab reaches a scroll bar, and its keys move it (GTK gives a scroll bar none).
   gtk_widget_set_can_focus(widget(), TRUE);
   name_for_screen_readers(widget());
 }
@@ -84,6 +87,17 @@ void ScrollBarControl::OnEventAfter(GtkWidget*, GdkEvent* event, gpointer self) 
   c->stepping_ = c->press_x_ < start ? -1 : 1;
   c->step();
   c->repeat_.reset(g_timeout_add(kFirstRepeatMs, &ScrollBarControl::Repeat, c));
+}
+
+// The control decides what a key does, and moves the bar through set_value.
+gboolean ScrollBarControl::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+  auto* c = static_cast<ScrollBarControl*>(self);
+  if (!c->live()) return TRUE;
+  c->stop_stepping();
+  return c->events().scroll_key(VirtualKeyFromKeyval(BaseKeyval(event)),
+                                ShiftFromState(event->state))
+             ? TRUE
+             : FALSE;
 }
 
 gboolean ScrollBarControl::OnRelease(GtkWidget*, GdkEventButton* event, gpointer self) {

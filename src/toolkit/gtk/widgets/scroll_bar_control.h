@@ -8,6 +8,7 @@ namespace toolkit::gtk {
 // Min lies above its Max runs the other way. An arrow pressed moves it by
 // SmallChange at once, then again and again while held, as a dialog's scroll
 // bar does (GTK's own arrows creep by fractions, which whole values stop).
+// With the focus, it takes the keys its control gives it.
 class ScrollBarControl : public GtkControl {
  public:
   explicit ScrollBarControl(const ControlSite& site);
@@ -20,6 +21,7 @@ class ScrollBarControl : public GtkControl {
   static gboolean OnPress(GtkWidget*, GdkEventButton* event, gpointer self);
   static void OnEventAfter(GtkWidget*, GdkEvent* event, gpointer self);
   static gboolean OnRelease(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean Repeat(gpointer self);
 
   GtkAdjustment* adjustment() const;
@@ -37,6 +39,7 @@ class ScrollBarControl : public GtkControl {
   SignalConnection press_;
   SignalConnection event_after_;
   SignalConnection release_;
+  SignalConnection key_;
 };
 
 }  // namespace toolkit::gtk

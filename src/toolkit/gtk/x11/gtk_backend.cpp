@@ -37,6 +37,7 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, gtk::GtkPurpose
   // Without the Wayland way, X11 alone.
   if (!wayland) purpose = gtk::GtkPurpose::kX11;
   const gtk::DisplayWay way = gtk::ChooseDisplayWay(purpose, facts, wayland.offers_layer_shell);
+  int session_scale = 1;
   if (way == gtk::DisplayWay::kX11) {
     // Window ids, _NET_WM_STATE and XSetInputFocus are X11 calls.
     gdk_set_allowed_backends("x11");
@@ -44,6 +45,8 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, gtk::GtkPurpose
       throw GtkBackendError(gtk::XDisplayOpenFailure(std::getenv("DISPLAY")));
     gtk::ReportLostConnection();
     // Geometry is in screen pixels: a GDK window scale would multiply it.
+    if (GdkMonitor* first = gdk_display_get_monitor(gdk_display_get_default(), 0))
+      session_scale = gdk_monitor_get_scale_factor(first);
     gdk_x11_display_set_window_scale(gdk_display_get_default(), 1);
     gtk::ForgiveErrorsOnOwnWindows(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()));
   } else {
@@ -56,7 +59,7 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, gtk::GtkPurpose
   std::unique_ptr<gtk::WindowSystem> system;
   if (way == gtk::DisplayWay::kX11) {
     monitors = std::make_shared<gtk::MonitorWatch>(display);
-    system = std::make_unique<gtk::X11WindowSystem>(monitors);
+    system = std::make_unique<gtk::X11WindowSystem>(monitors, session_scale);
   } else {
     monitors = std::make_shared<gtk::GdkMonitors>(display);
     system = std::make_unique<gtk::WaylandWindowSystem>(

@@ -382,6 +382,39 @@ TEST_F(DialogInputTest, TheScrollBarTakesWholeValuesOnly) {
   EXPECT_TRUE(shows());
 }
 
+// The keys through the X server: each moves the bar as the form's rules say,
+// runs Change once, and what the bar shows and tells screen readers follows.
+TEST_F(DialogInputTest, TheScrollBarAnswersItsKeysAndTellsScreenReadersItsValue) {
+  SampleDialog& d = dialog();  // 1 to 60 from 10, steps of 1 and 10
+  GtkWidget* bar = shown_->widget(d.seconds);
+  d.seconds.SetFocus();
+  ASSERT_TRUE(pump_until([&] { return gtk_focus() == bar; }));
+  AtkObject* accessible = gtk_widget_get_accessible(bar);
+  ASSERT_TRUE(ATK_IS_VALUE(accessible));
+  const struct {
+    const char* key;
+    int value;
+  } steps[] = {{"Right", 11}, {"Right", 12}, {"Left", 11}, {"Page_Down", 21}, {"Page_Up", 11},
+               {"End", 60},   {"Right", 60}, {"Home", 1},  {"Down", 2},       {"Up", 1}};
+  int changes = d.seconds_changes;
+  int last = d.seconds.Value();
+  for (const auto& step : steps) {
+    input().key(step.key);
+    ASSERT_TRUE(pump_until([&] { return d.seconds.Value() == step.value; }))
+        << step.key << ": at " << d.seconds.Value();
+    shown_->settle();
+    if (step.value != last) ++changes;
+    last = step.value;
+    EXPECT_EQ(d.seconds_changes, changes) << step.key;
+    EXPECT_EQ(gtk_range_get_value(GTK_RANGE(bar)), step.value) << step.key;
+    GValue value = G_VALUE_INIT;
+    atk_value_get_current_value(ATK_VALUE(accessible), &value);
+    EXPECT_EQ(g_value_get_double(&value), step.value) << step.key;
+    g_value_unset(&value);
+    EXPECT_EQ(gtk_focus(), bar) << step.key << " keeps the focus on the bar";
+  }
+}
+
 TEST_F(DialogInputTest, NothingReachesTheFormOnceTheLoopQuits) {
   shown_->backend().quit();
   shown_->click(dialog().add);

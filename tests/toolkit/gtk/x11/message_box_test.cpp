@@ -8,6 +8,7 @@
 
 #include "e2e/harness/x_input.h"
 #include "e2e/harness/x_observer.h"
+#include "toolkit/gtk/shown_dialog.h"
 
 namespace {
 
@@ -73,6 +74,63 @@ TEST_F(MessageBoxTest, ShowsTextCentredAndReturnClosesIt) {
   EXPECT_NEAR(where.y + where.height / 2.0, Server().height() / 2.0, slack) << where;
   gtk_test::PumpFor(*backend_, std::chrono::milliseconds(50));
   EXPECT_TRUE(observer_->find_viewable("お知らせ").empty());
+}
+
+// A shown box's size, and where its text and its button stand in it, in
+// screen pixels.
+struct BoxLayout {
+  e2e::Rect window;
+  GtkAllocation text{};
+  GtkAllocation button{};
+};
+
+BoxLayout ShowAndMeasure(toolkit::Backend& backend, e2e::XObserver& observer, e2e::XInput& input,
+                         double dpi) {
+  const gtk_test::ScreenResolution resolution(dpi);
+  BoxLayout layout;
+  bool measured = false;
+  const auto timer = backend.register_timer(20, [&] {
+    if (measured) return;
+    GtkMessageDialog* dialog = FindDialog("お知らせ");
+    auto xwindow = observer.find_viewable("お知らせ");
+    if (!dialog || xwindow.empty() || !observer.has_focus(xwindow[0])) return;
+    GtkWidget* ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    GtkWidget* area = gtk_message_dialog_get_message_area(dialog);
+    GList* labels = gtk_container_get_children(GTK_CONTAINER(area));
+    gtk_widget_get_allocation(GTK_WIDGET(labels->data), &layout.text);
+    g_list_free(labels);
+    gtk_widget_get_allocation(ok, &layout.button);
+    layout.window = observer.geometry(xwindow[0]);
+    measured = true;
+    input.key("Return");
+  });
+  backend.message_box("縦書き用フォント（頭が＠）を選んでください", "お知らせ");
+  backend.cancel_timer(timer);
+  EXPECT_TRUE(measured) << dpi;
+  return layout;
+}
+
+// At twice the resolution the box is twice as large in every part, its
+// margins as well as its text, as the dialogs are.
+TEST_F(MessageBoxTest, GrowsWithTheResolutionAsTheDialogsDo) {
+  const BoxLayout at96 = ShowAndMeasure(*backend_, *observer_, *input_, 96);
+  const BoxLayout at192 = ShowAndMeasure(*backend_, *observer_, *input_, 192);
+  const auto twice = [](int small, int large, const char* what) {
+    EXPECT_NEAR(large, 2 * small, 2 + small / 25) << what;
+  };
+  // The text's own width follows the font's hinting at each size.
+  EXPECT_NEAR(at192.text.width, 2 * at96.text.width, at96.text.width / 10);
+  twice(at96.window.width - at96.text.width, at192.window.width - at192.text.width,
+        "margins beside the text");
+  twice(at96.window.height, at192.window.height, "height");
+  twice(at96.text.x, at192.text.x, "text from the left");
+  twice(at96.text.y, at192.text.y, "text from the top");
+  twice(at96.text.height, at192.text.height, "text height");
+  twice(at96.button.height, at192.button.height, "button height");
+  twice(at96.window.height - at96.button.y - at96.button.height,
+        at192.window.height - at192.button.y - at192.button.height, "button from the bottom");
+  twice(at96.button.y - at96.text.y - at96.text.height,
+        at192.button.y - at192.text.y - at192.text.height, "button below the text");
 }
 
 TEST_F(MessageBoxTest, AClickOnOkClosesIt) {
