@@ -407,10 +407,11 @@ TEST_F(DialogInputTest, TheScrollBarAnswersItsKeysAndTellsScreenReadersItsValue)
     last = step.value;
     EXPECT_EQ(d.seconds_changes, changes) << step.key;
     EXPECT_EQ(gtk_range_get_value(GTK_RANGE(bar)), step.value) << step.key;
-    GValue value = G_VALUE_INIT;
-    atk_value_get_current_value(ATK_VALUE(accessible), &value);
-    EXPECT_EQ(g_value_get_double(&value), step.value) << step.key;
-    g_value_unset(&value);
+    gdouble value = 0;
+    gchar* text = nullptr;
+    atk_value_get_value_and_text(ATK_VALUE(accessible), &value, &text);
+    g_free(text);
+    EXPECT_EQ(value, step.value) << step.key;
     EXPECT_EQ(gtk_focus(), bar) << step.key << " keeps the focus on the bar";
   }
 }
