@@ -14,6 +14,7 @@
 
 #include "toolkit/gtk/accessibility_bridge.h"
 #include "toolkit/gtk/display_way.h"
+#include "toolkit/gtk/gl_probe_off.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/theme_colors.h"
 #include "toolkit/gtk/timer_queue.h"
@@ -205,6 +206,7 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, GtkPurpose purp
                           : purpose == GtkPurpose::kDialog ? gtk::GtkUse::kDialog
                                                            : gtk::GtkUse::kX11;
   const gtk::DisplayWay way = gtk::ChooseDisplayWay(use, facts, wayland.offers_layer_shell);
+  const gtk::GlProbeOff no_gl;  // through gtk_init
   if (way == gtk::DisplayWay::kX11) {
     // Window ids, _NET_WM_STATE and XSetInputFocus are X11 calls.
     gdk_set_allowed_backends("x11");
