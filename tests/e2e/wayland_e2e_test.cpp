@@ -218,6 +218,74 @@ TEST_F(WaylandSaverTest, TheIdleDaemonStartsItAndAKeyEndsIt) {
   EXPECT_EQ(first_status, "0");
 }
 
+// The saying stands on the output at the layout's origin, whichever the
+// compositor lists first; the others stay black.
+TEST_F(WaylandSaverTest, TheSayingStandsOnTheOutputAtTheOriginWhereverItIsListed) {
+  // The first-listed output moves right of the other, which takes the origin.
+  w_.session().swaymsg({"output", first(), "position", std::to_string(kSecond.width), "0"});
+  w_.session().swaymsg({"output", second(), "position", "0", "0"});
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const auto outputs = w_.session().outputs();
+        return outputs.size() == 2 && outputs[1].rect.x == 0 && outputs[0].rect.x > 0;
+      },
+      kStart, milliseconds(50)));
+  const std::string origin = second();
+  auto saver = start_saver();
+  bool other_black = true;
+  int brightest = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        brightest = LightOf(w_.session().screenshot(origin)).brightest;
+        other_black = other_black && w_.covered(first());
+        return brightest >= 128;
+      },
+      seconds(60), milliseconds(20)))
+      << "brightest seen on the origin's output: " << brightest << "\n"
+      << saver->output();
+  EXPECT_TRUE(other_black);
+  EXPECT_TRUE(Centred(LightOf(w_.session().screenshot(origin)), kSecond));
+  saver->signal(SIGTERM);
+  EXPECT_TRUE(ExitsWith(*saver, 0, kEnd));
+}
+
+// A fade tick draws into pictures made before it: from a low level of the
+// fade to a high one the saver asks the compositor for no new shared memory.
+// Sayings of several columns, which each tick changes in more than one place.
+class FadeAllocationTest : public WaylandSaverTest,
+                           public ::testing::WithParamInterface<const char*> {};
+
+std::size_t PoolsMade(const std::string& protocol_log) {
+  std::size_t n = 0;
+  for (std::size_t at = protocol_log.find(".create_pool("); at != std::string::npos;
+       at = protocol_log.find(".create_pool(", at + 1))
+    ++n;
+  return n;
+}
+
+TEST_P(FadeAllocationTest, ATickAllocatesNoPicture) {
+  store::WriteWordList(w_.program_folder() / "Sorazumi", {GetParam()});
+  // Every request to the compositor, on the saver's output.
+  auto saver = start_saver({{"WAYLAND_DEBUG", "client"}});
+  const auto reaches = [&](int level) {
+    return WaitUntil([&] { return LightOf(w_.session().screenshot(first())).brightest >= level; },
+                     seconds(60), milliseconds(20));
+  };
+  ASSERT_TRUE(reaches(25)) << saver->output();
+  const std::size_t early = PoolsMade(saver->output());
+  ASSERT_GT(early, 0u) << "no protocol log: " << saver->output().substr(0, 2000);
+  ASSERT_TRUE(reaches(200)) << saver->output();
+  EXPECT_EQ(PoolsMade(saver->output()), early);
+  saver->signal(SIGTERM);
+  EXPECT_TRUE(ExitsWith(*saver, 0, kEnd));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sayings, FadeAllocationTest,
+                         ::testing::Values("石の上にも→三年", "一二三四五六→七八九十→百千万"),
+                         [](const auto& info) {
+                           return info.index == 0 ? "two_columns" : "three_columns";
+                         });
+
 // A compositor with no layer shell, and no X server to go through: the saver
 // covers the output with a full-screen window of its own and fades in there.
 TEST(WestonSaverTest, WithNeitherALayerShellNorAnXServerAFullScreenWindowShowsTheFade) {

@@ -5,7 +5,7 @@
 
 #include "toolkit/graphics/canvas.h"
 #include "toolkit/gtk/cursor_pixels.h"
-#include "toolkit/gtk/wayland/origin_output.h"
+#include "toolkit/gtk/origin_output.h"
 
 namespace toolkit::gtk::wayland {
 

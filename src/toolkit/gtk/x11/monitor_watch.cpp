@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/gtk/origin_output.h"
 #include "toolkit/gtk/x11/x_error_trap.h"
 #include "toolkit/gtk/x11/x_monitors.h"
 
@@ -28,11 +29,19 @@ void MonitorWatch::Subscription::reset() {
 
 namespace {
 
-// Natively on Wayland: the first monitor GDK lists, in real pixels. The
-// display covers each of the others with a surface of its own.
+// Natively on Wayland: the monitor at the layout's origin, in real pixels.
+// The display covers each of the others with a surface of its own.
 MonitorLayout GdkLayout(GdkDisplay* display) {
   MonitorLayout layout;
-  if (GdkMonitor* first = gdk_display_get_monitor(display, 0)) {
+  std::vector<PixelRect> monitors;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    GdkRectangle g;
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &g);
+    monitors.push_back({g.x, g.y, g.width, g.height});
+  }
+  if (monitors.empty()) return layout;
+  if (GdkMonitor* first =
+          gdk_display_get_monitor(display, static_cast<int>(OutputAtOrigin(monitors)))) {
     GdkRectangle g;
     gdk_monitor_get_geometry(first, &g);
     const int scale = std::max(1, gdk_monitor_get_scale_factor(first));

@@ -1,10 +1,10 @@
-#include "toolkit/gtk/wayland/origin_output.h"
+#include "toolkit/gtk/origin_output.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace toolkit::gtk::wayland {
+namespace toolkit::gtk {
 namespace {
 
 struct OriginCase {
@@ -43,4 +43,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace toolkit::gtk::wayland
+}  // namespace toolkit::gtk

@@ -1,8 +1,8 @@
-#include "toolkit/gtk/wayland/origin_output.h"
+#include "toolkit/gtk/origin_output.h"
 
 #include <tuple>
 
-namespace toolkit::gtk::wayland {
+namespace toolkit::gtk {
 
 namespace {
 
@@ -21,4 +21,4 @@ std::size_t OutputAtOrigin(const std::vector<PixelRect>& outputs) {
   return best;
 }
 
-}  // namespace toolkit::gtk::wayland
+}  // namespace toolkit::gtk

@@ -4,7 +4,7 @@
 
 #include "toolkit/graphics/pixel_rect.h"
 
-namespace toolkit::gtk::wayland {
+namespace toolkit::gtk {
 
 // Which output shows the saying, from the outputs in the compositor's order
 // (each in the layout's logical pixels): the one holding the layout's origin,
@@ -13,4 +13,4 @@ namespace toolkit::gtk::wayland {
 // order says nothing of where an output stands.
 std::size_t OutputAtOrigin(const std::vector<PixelRect>& outputs);
 
-}  // namespace toolkit::gtk::wayland
+}  // namespace toolkit::gtk
