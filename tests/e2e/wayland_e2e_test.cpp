@@ -13,6 +13,8 @@
 
 #include "e2e/harness/json.h"
 #include "e2e/harness/light.h"
+#include "e2e/harness/rgb_image.h"
+#include "e2e/harness/temp_dir.h"
 #include "e2e/harness/vnc_input.h"
 #include "e2e/harness/wait.h"
 #include "e2e/harness/weston_session.h"
@@ -245,6 +247,67 @@ TEST_F(WaylandSaverTest, TheSayingStandsOnTheOutputAtTheOriginWhereverItIsListed
       << saver->output();
   EXPECT_TRUE(other_black);
   EXPECT_TRUE(Centred(LightOf(w_.session().screenshot(origin)), kSecond));
+  saver->signal(SIGTERM);
+  EXPECT_TRUE(ExitsWith(*saver, 0, kEnd));
+}
+
+// A screenshot of an output with the pointer drawn in, as the user sees it.
+RgbImage ShotWithPointer(WaylandSession& session, const std::string& output) {
+  TempDir dir("sorazumi-pointer-shot");
+  const auto png = dir / "shot.png";
+  auto grim = session.start_client({"grim", "-c", "-o", output, png.string()});
+  const auto status = grim->wait_exit(kEnd);
+  if (!status || !std::filesystem::exists(png)) return {};
+  return LoadPng(png);
+}
+
+// Whether the square of `side` pixels at (x, y) is black throughout.
+bool BlackAt(const RgbImage& shot, int x, int y, int side) {
+  if (shot.width < x + side || shot.height < y + side) return false;
+  for (int j = y; j < y + side; ++j)
+    for (int i = x; i < x + side; ++i)
+      if (!(shot.at(i, j) == Rgb{0, 0, 0})) return false;
+  return true;
+}
+
+TEST_F(WaylandSaverTest, ThePointerIsHiddenFromTheFirstFrame) {
+  // The pointer over the first output, away from the saying, drawn there.
+  VncInput input(w_.session(), first());
+  constexpr int kX = 300, kY = 200, kSide = 24;
+  input.pointer(kX, kY, 0);
+  // Drawn there: over the desktop's one colour.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const RgbImage shot = ShotWithPointer(w_.session(), first());
+        if (shot.width < kX + kSide || shot.height < kY + kSide) return false;
+        for (int j = kY; j < kY + kSide; ++j)
+          for (int i = kX; i < kX + kSide; ++i)
+            if (!(shot.at(i, j) == shot.at(0, 0))) return true;
+        return false;
+      },
+      kStart, milliseconds(50)))
+      << "the compositor draws no pointer to hide: "
+      << SaveArtifact(ShotWithPointer(w_.session(), first()), "pointer_before_the_saver");
+  ASSERT_FALSE(BlackAt(w_.session().screenshot(first()), 0, 0, 8)) << "the desktop is black";
+  auto saver = w_.start({"/s"});
+  // From the first shot that shows the saver's black (the desktop is not
+  // black) until the saying shows, no pointer over it.
+  bool covered = false;
+  int shots = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const RgbImage shot = ShotWithPointer(w_.session(), first());
+        if (shot.width == 0) return false;
+        if (!covered) covered = BlackAt(shot, 0, 0, 8);
+        if (!covered) return false;
+        ++shots;
+        EXPECT_TRUE(BlackAt(shot, kX, kY, kSide))
+            << "the pointer shows in shot " << shots
+            << " of the saver: " << SaveArtifact(shot, "pointer_over_saver");
+        return LightOf(shot).brightest >= 16;
+      },
+      seconds(60), milliseconds(10)))
+      << saver->output();
   saver->signal(SIGTERM);
   EXPECT_TRUE(ExitsWith(*saver, 0, kEnd));
 }
