@@ -15,6 +15,7 @@ packages=(
   dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
   libgtk-layer-shell-dev libwayland-dev sway xwayland swayidle grim wtype wayvnc weston
   ibus ibus-gtk3 ibus-anthy
+  kwin-wayland
 )
 
 missing=()
