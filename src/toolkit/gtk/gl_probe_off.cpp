@@ -8,8 +8,8 @@ namespace {
 constexpr char kGl[] = "GDK_GL";
 }
 
-GlProbeOff::GlProbeOff() {
-  if (std::getenv(kGl) != nullptr) return;
+GlProbeOff::GlProbeOff(bool off) {
+  if (!off || std::getenv(kGl) != nullptr) return;
   set_ = setenv(kGl, "disable", 1) == 0;
 }
 

@@ -9,7 +9,8 @@ namespace toolkit::gtk {
 // started later see the environment as it was. A user's own GDK_GL stands.
 class GlProbeOff {
  public:
-  GlProbeOff();
+  // Does nothing unless `off`.
+  explicit GlProbeOff(bool off);
   GlProbeOff(const GlProbeOff&) = delete;
   GlProbeOff& operator=(const GlProbeOff&) = delete;
   ~GlProbeOff();

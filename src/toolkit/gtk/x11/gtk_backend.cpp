@@ -206,7 +206,8 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, GtkPurpose purp
                           : purpose == GtkPurpose::kDialog ? gtk::GtkUse::kDialog
                                                            : gtk::GtkUse::kX11;
   const gtk::DisplayWay way = gtk::ChooseDisplayWay(use, facts, wayland.offers_layer_shell);
-  const gtk::GlProbeOff no_gl;  // through gtk_init
+  // Through gtk_init: the saver and the dialog paint with Cairo alone.
+  const gtk::GlProbeOff no_gl(use != gtk::GtkUse::kX11);
   if (way == gtk::DisplayWay::kX11) {
     // Window ids, _NET_WM_STATE and XSetInputFocus are X11 calls.
     gdk_set_allowed_backends("x11");
