@@ -17,6 +17,7 @@ packages=(
   libgtk-layer-shell-dev libwayland-dev sway xwayland swayidle grim wtype wayvnc weston
   ibus ibus-gtk3 ibus-anthy
   locales libc-l10n
+  kwin-wayland
 )
 
 missing=()

@@ -161,7 +161,10 @@ echo "window: ${seconds} s after ${warmup} s on Xvfb ${screen}${fontsize:+, ${fo
 echo "sorazumi /s (openbox): ${saver_cpu}% of a core, its Xvfb ${saver_x_cpu}%"
 echo "noseguy -root:         ${nose_cpu}% of a core, its Xvfb ${nose_x_cpu}%"
 echo "sorazumi peak RSS (VmHWM): $saver_hwm"
-awk -v a="$saver_cpu" -v b="$saver_x_cpu" -v c="$nose_cpu" -v d="$nose_x_cpu" 'BEGIN {
+# The ratios from the times themselves: rounded percentages would move them.
+ns() { echo $((${after[$1]} - ${before[$1]})); }
+awk -v a="$(ns "$saver_pid")" -v b="$(ns "$saver_xvfb")" -v c="$(ns "$nose_pid")" \
+  -v d="$(ns "$nose_xvfb")" 'BEGIN {
   if (c > 0) printf "ratio sorazumi / noseguy: %.3f (program), ", a / c; else printf "ratio: noseguy used no CPU, ";
   if (c + d > 0) printf "%.3f (program + server)\n", (a + b) / (c + d); else print "";
   if (c + d > 0) printf "ratio_total=%.4f\n", (a + b) / (c + d);

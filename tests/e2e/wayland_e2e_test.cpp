@@ -13,6 +13,8 @@
 
 #include "e2e/harness/json.h"
 #include "e2e/harness/light.h"
+#include "e2e/harness/rgb_image.h"
+#include "e2e/harness/temp_dir.h"
 #include "e2e/harness/vnc_input.h"
 #include "e2e/harness/wait.h"
 #include "e2e/harness/weston_session.h"
@@ -217,6 +219,135 @@ TEST_F(WaylandSaverTest, TheIdleDaemonStartsItAndAKeyEndsIt) {
   in >> first_status;
   EXPECT_EQ(first_status, "0");
 }
+
+// The saying stands on the output at the layout's origin, whichever the
+// compositor lists first; the others stay black.
+TEST_F(WaylandSaverTest, TheSayingStandsOnTheOutputAtTheOriginWhereverItIsListed) {
+  // The first-listed output moves right of the other, which takes the origin.
+  w_.session().swaymsg({"output", first(), "position", std::to_string(kSecond.width), "0"});
+  w_.session().swaymsg({"output", second(), "position", "0", "0"});
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const auto outputs = w_.session().outputs();
+        return outputs.size() == 2 && outputs[1].rect.x == 0 && outputs[0].rect.x > 0;
+      },
+      kStart, milliseconds(50)));
+  const std::string origin = second();
+  auto saver = start_saver();
+  bool other_black = true;
+  int brightest = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        brightest = LightOf(w_.session().screenshot(origin)).brightest;
+        other_black = other_black && w_.covered(first());
+        return brightest >= 128;
+      },
+      seconds(60), milliseconds(20)))
+      << "brightest seen on the origin's output: " << brightest << "\n"
+      << saver->output();
+  EXPECT_TRUE(other_black);
+  EXPECT_TRUE(Centred(LightOf(w_.session().screenshot(origin)), kSecond));
+  saver->signal(SIGTERM);
+  EXPECT_TRUE(ExitsWith(*saver, 0, kEnd));
+}
+
+// A screenshot of an output with the pointer drawn in, as the user sees it.
+RgbImage ShotWithPointer(WaylandSession& session, const std::string& output) {
+  TempDir dir("sorazumi-pointer-shot");
+  const auto png = dir / "shot.png";
+  auto grim = session.start_client({"grim", "-c", "-o", output, png.string()});
+  const auto status = grim->wait_exit(kEnd);
+  if (!status || !std::filesystem::exists(png)) return {};
+  return LoadPng(png);
+}
+
+// Whether the square of `side` pixels at (x, y) is black throughout.
+bool BlackAt(const RgbImage& shot, int x, int y, int side) {
+  if (shot.width < x + side || shot.height < y + side) return false;
+  for (int j = y; j < y + side; ++j)
+    for (int i = x; i < x + side; ++i)
+      if (!(shot.at(i, j) == Rgb{0, 0, 0})) return false;
+  return true;
+}
+
+TEST_F(WaylandSaverTest, ThePointerIsHiddenFromTheFirstFrame) {
+  // The pointer over the first output, away from the saying, drawn there.
+  VncInput input(w_.session(), first());
+  constexpr int kX = 300, kY = 200, kSide = 24;
+  input.pointer(kX, kY, 0);
+  // Drawn there: over the desktop's one colour.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const RgbImage shot = ShotWithPointer(w_.session(), first());
+        if (shot.width < kX + kSide || shot.height < kY + kSide) return false;
+        for (int j = kY; j < kY + kSide; ++j)
+          for (int i = kX; i < kX + kSide; ++i)
+            if (!(shot.at(i, j) == shot.at(0, 0))) return true;
+        return false;
+      },
+      kStart, milliseconds(50)))
+      << "the compositor draws no pointer to hide: "
+      << SaveArtifact(ShotWithPointer(w_.session(), first()), "pointer_before_the_saver");
+  ASSERT_FALSE(BlackAt(w_.session().screenshot(first()), 0, 0, 8)) << "the desktop is black";
+  auto saver = w_.start({"/s"});
+  // From the first shot that shows the saver's black (the desktop is not
+  // black) until the saying shows, no pointer over it.
+  bool covered = false;
+  int shots = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const RgbImage shot = ShotWithPointer(w_.session(), first());
+        if (shot.width == 0) return false;
+        if (!covered) covered = BlackAt(shot, 0, 0, 8);
+        if (!covered) return false;
+        ++shots;
+        EXPECT_TRUE(BlackAt(shot, kX, kY, kSide))
+            << "the pointer shows in shot " << shots
+            << " of the saver: " << SaveArtifact(shot, "pointer_over_saver");
+        return LightOf(shot).brightest >= 16;
+      },
+      seconds(60), milliseconds(10)))
+      << saver->output();
+  saver->signal(SIGTERM);
+  EXPECT_TRUE(ExitsWith(*saver, 0, kEnd));
+}
+
+// A fade tick draws into pictures made before it: from a low level of the
+// fade to a high one the saver asks the compositor for no new shared memory.
+// Sayings of several columns, which each tick changes in more than one place.
+class FadeAllocationTest : public WaylandSaverTest,
+                           public ::testing::WithParamInterface<const char*> {};
+
+std::size_t PoolsMade(const std::string& protocol_log) {
+  std::size_t n = 0;
+  for (std::size_t at = protocol_log.find(".create_pool("); at != std::string::npos;
+       at = protocol_log.find(".create_pool(", at + 1))
+    ++n;
+  return n;
+}
+
+TEST_P(FadeAllocationTest, ATickAllocatesNoPicture) {
+  store::WriteWordList(w_.program_folder() / "Sorazumi", {GetParam()});
+  // Every request to the compositor, on the saver's output.
+  auto saver = start_saver({{"WAYLAND_DEBUG", "client"}});
+  const auto reaches = [&](int level) {
+    return WaitUntil([&] { return LightOf(w_.session().screenshot(first())).brightest >= level; },
+                     seconds(60), milliseconds(20));
+  };
+  ASSERT_TRUE(reaches(25)) << saver->output();
+  const std::size_t early = PoolsMade(saver->output());
+  ASSERT_GT(early, 0u) << "no protocol log: " << saver->output().substr(0, 2000);
+  ASSERT_TRUE(reaches(200)) << saver->output();
+  EXPECT_EQ(PoolsMade(saver->output()), early);
+  saver->signal(SIGTERM);
+  EXPECT_TRUE(ExitsWith(*saver, 0, kEnd));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sayings, FadeAllocationTest,
+                         ::testing::Values("石の上にも→三年", "一二三四五六→七八九十→百千万"),
+                         [](const auto& info) {
+                           return info.index == 0 ? "two_columns" : "three_columns";
+                         });
 
 // A compositor with no layer shell, and no X server to go through: the saver
 // covers the output with a full-screen window of its own and fades in there.

@@ -1,6 +1,9 @@
 #include "toolkit/gtk/gdk_monitors.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "toolkit/gtk/origin_output.h"
 
 namespace toolkit::gtk {
 
@@ -10,9 +13,20 @@ GdkMonitors::GdkMonitors(GdkDisplay* display) : display_(display) {
   set_layout(read());
 }
 
+GdkMonitor* SayingMonitor(GdkDisplay* display) {
+  std::vector<PixelRect> monitors;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    GdkRectangle g;
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &g);
+    monitors.push_back({g.x, g.y, g.width, g.height});
+  }
+  if (monitors.empty()) return nullptr;
+  return gdk_display_get_monitor(display, static_cast<int>(OutputAtOrigin(monitors)));
+}
+
 MonitorLayout GdkMonitors::read() const {
   MonitorLayout layout;
-  if (GdkMonitor* first = gdk_display_get_monitor(display_, 0)) {
+  if (GdkMonitor* first = SayingMonitor(display_)) {
     GdkRectangle g;
     gdk_monitor_get_geometry(first, &g);
     const int scale = std::max(1, gdk_monitor_get_scale_factor(first));

@@ -11,8 +11,12 @@ namespace toolkit::gtk {
 
 // The monitors as GDK lists them, read again as they come and go; for a
 // window system whose monitors GDK alone knows (natively on Wayland). The
-// first one is the primary, in its real pixels; the display covers each of
-// the others with a surface of its own, so there are no covers.
+// one at the layout's origin is the primary, in its real pixels; the display
+// covers each of the others with a surface of its own, so there are no covers.
+// The monitor that shows the saying: the one at the layout's origin; null
+// where there is none.
+GdkMonitor* SayingMonitor(GdkDisplay* display);
+
 class GdkMonitors final : public Monitors {
  public:
   explicit GdkMonitors(GdkDisplay* display);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "toolkit/gtk/core/gtk_native_window.h"
+#include "toolkit/gtk/gdk_monitors.h"
 
 namespace toolkit::gtk {
 
@@ -37,8 +38,7 @@ bool WaylandWindowSystem::question_box(const std::string& text, const std::strin
 }
 
 int WaylandWindowSystem::dpi_scale() const {
-  GdkDisplay* display = gdk_display_get_default();
-  GdkMonitor* first = gdk_display_get_monitor(display, 0);
+  GdkMonitor* first = SayingMonitor(gdk_display_get_default());
   return first ? std::max(1, gdk_monitor_get_scale_factor(first)) : 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "toolkit/graphics/canvas.h"
 #include "toolkit/gtk/cursor_pixels.h"
+#include "toolkit/gtk/origin_output.h"
 
 namespace toolkit::gtk::wayland {
 
@@ -22,20 +23,11 @@ bool Intersects(const PixelRect& a, const PixelRect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-int FloorTo(int v, int s) { return (v >= 0 ? v / s : -((-v + s - 1) / s)) * s; }
-
-// `r` clipped to `bounds` and taken out to whole logical pixels of scale `s`.
-PixelRect OnGrid(const PixelRect& r, const PixelRect& bounds, int s) {
-  const int x0 = std::max(r.x, bounds.x);
-  const int y0 = std::max(r.y, bounds.y);
-  const int x1 = std::min(r.x + r.width, bounds.x + bounds.width);
-  const int y1 = std::min(r.y + r.height, bounds.y + bounds.height);
-  if (x1 <= x0 || y1 <= y0) return {};
-  const int gx0 = FloorTo(x0, s);
-  const int gy0 = FloorTo(y0, s);
-  const int gx1 = -FloorTo(-x1, s);
-  const int gy1 = -FloorTo(-y1, s);
-  return {gx0, gy0, gx1 - gx0, gy1 - gy0};
+// A monitor's place in the layout, in logical pixels.
+PixelRect LayoutRect(GdkMonitor* monitor) {
+  GdkRectangle g;
+  gdk_monitor_get_geometry(monitor, &g);
+  return {g.x, g.y, g.width, g.height};
 }
 
 }  // namespace
@@ -50,7 +42,8 @@ OverlayWindow::OverlayWindow(WindowHost& host, OutputCover cover,
 OverlayWindow::~OverlayWindow() {
   g_signal_handlers_disconnect_by_data(display_, this);
   if (sync_idle_ != 0) g_source_remove(sync_idle_);
-  inset_.reset();
+  if (paint_idle_ != 0) g_source_remove(paint_idle_);
+  drop_inset();
   surfaces_.clear();
 }
 
@@ -69,18 +62,31 @@ gboolean OverlayWindow::Sync(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
+GdkMonitor* OverlayWindow::origin_monitor() const {
+  std::vector<PixelRect> layout;
+  for (int i = 0; i < gdk_display_get_n_monitors(display_); ++i)
+    layout.push_back(LayoutRect(gdk_display_get_monitor(display_, i)));
+  if (layout.empty()) return nullptr;
+  return gdk_display_get_monitor(display_, static_cast<int>(OutputAtOrigin(layout)));
+}
+
 bool OverlayWindow::on_screen() const {
   if (!geometry_) return true;
-  GdkMonitor* first = gdk_display_get_monitor(display_, 0);
+  GdkMonitor* first = origin_monitor();
   return first && Intersects(*geometry_, RealPixels(first));
 }
 
 void OverlayWindow::sync() {
   std::vector<GdkMonitor*> wanted;
-  if (wants_visible_ && live() && on_screen())
+  if (wants_visible_ && live() && on_screen()) {
+    GdkMonitor* origin = origin_monitor();
+    wanted.push_back(origin);
     for (int i = 0; i < gdk_display_get_n_monitors(display_); ++i)
-      wanted.push_back(gdk_display_get_monitor(display_, i));
+      if (GdkMonitor* m = gdk_display_get_monitor(display_, i); m != origin) wanted.push_back(m);
+  }
   GdkMonitor* was_first = primary() ? primary()->monitor() : nullptr;
+  // The inset stands on the first surface: gone with it or before it moves.
+  if (wanted.empty() || wanted.front() != was_first) drop_inset();
   std::vector<std::unique_ptr<OutputSurface>> kept;
   for (GdkMonitor* m : wanted) {
     const auto it = std::find_if(surfaces_.begin(), surfaces_.end(),
@@ -94,17 +100,16 @@ void OverlayWindow::sync() {
     }
   }
   surfaces_ = std::move(kept);  // the surfaces of outputs gone go here
-  if (!primary()) drop_inset();
   // Another output is first now: it shows the client area, the old one black.
-  if (primary() && primary()->monitor() != was_first) {
-    drop_inset();
+  if (primary() && primary()->monitor() != was_first)
     for (const auto& s : surfaces_) s->invalidate_all();
-  }
 }
 
 void OverlayWindow::drop_inset() {
+  if (frame_clock_) g_signal_handlers_disconnect_by_data(frame_clock_.get(), this);
+  frame_clock_.reset();
   inset_.reset();
-  last_invalid_.reset();
+  plan_.reset();
 }
 
 SurfaceEvents OverlayWindow::events_for(GdkMonitor* monitor) {
@@ -166,6 +171,7 @@ void OverlayWindow::to_client(GdkMonitor* monitor, double& x, double& y) const {
 
 void OverlayWindow::set_geometry(const PixelRect& rect) {
   geometry_ = rect;
+  drop_inset();  // what it shows stood elsewhere
   if (primary()) primary()->invalidate_all();
   schedule_sync();
 }
@@ -191,39 +197,68 @@ void OverlayWindow::set_cursor(const CursorImage* cursor) {
 void OverlayWindow::invalidate(const PixelRect& rect) {
   if (!primary() || rect.empty()) return;
   const PixelRect at = geometry_.value_or(PixelRect{});
-  invalidate_surface(PixelRect{rect.x + at.x, rect.y + at.y, rect.width, rect.height});
+  pending_.push_back(PixelRect{rect.x + at.x, rect.y + at.y, rect.width, rect.height});
+  if (paint_idle_ == 0)
+    paint_idle_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE, &PaintPending, this, nullptr);
 }
 
-void OverlayWindow::invalidate_surface(const PixelRect& r) {
-  const bool again = last_invalid_ && *last_invalid_ == r;
-  last_invalid_ = r;
+gboolean OverlayWindow::PaintPending(gpointer self) {
+  auto* w = static_cast<OverlayWindow*>(self);
+  w->paint_idle_ = 0;
+  w->paint_pending();
+  return G_SOURCE_REMOVE;
+}
+
+void OverlayWindow::OnWindowFrame(GdkFrameClock*, gpointer self) {
+  static_cast<OverlayWindow*>(self)->plan_.window_shown();
+}
+
+void OverlayWindow::paint_pending() {
+  if (paint_idle_ != 0) {
+    g_source_remove(paint_idle_);
+    paint_idle_ = 0;
+  }
+  const std::vector<PixelRect> rects = std::exchange(pending_, {});
+  if (!primary() || rects.empty()) return;
+  if (cover_ != OutputCover::kOverlayLayer || inset_fails_) {
+    for (const PixelRect& r : rects) primary()->invalidate(r);
+    return;
+  }
   const int scale = std::max(1, gdk_monitor_get_scale_factor(primary()->monitor()));
-  if (again && cover_ == OutputCover::kOverlayLayer) {
-    const PixelRect area = OnGrid(r, RealPixels(primary()->monitor()), scale);
-    if (!inset_ && !area.empty()) inset_ = SayingSubsurface::Create(primary()->gdk_window());
-    if (inset_ && !area.empty()) {
-      const PixelRect was = inset_->area();
-      inset_->show(area, scale, inset_paint(area));
-      // A new place takes effect with the window's next frame, which shows
-      // again what lay under the old one.
-      if (!(was == area)) {
-        if (!was.empty()) primary()->invalidate(was);
-        primary()->invalidate(area);
+  const InsetStep step = plan_.take(rects, RealPixels(primary()->monitor()), scale);
+  for (const PixelRect& r : step.window) primary()->invalidate(r);
+  if (step.move) {
+    if (plan_.area().empty()) {
+      drop_inset();
+    } else {
+      if (!inset_) {
+        GdkWindow* under = primary()->gdk_window();
+        inset_ = SayingSubsurface::Create(under);
+        if (!inset_) {
+          // Everything on the surface itself, as dear as that is.
+          inset_fails_ = true;
+          plan_.reset();
+          return;
+        }
+        // The surface commits its frames after painting: from its next
+        // one the inset stands where it was moved to.
+        frame_clock_.reset(GDK_FRAME_CLOCK(g_object_ref(gdk_window_get_frame_clock(under))));
+        g_signal_connect_after(frame_clock_.get(), "after-paint", G_CALLBACK(OnWindowFrame), this);
       }
-      return;
+      inset_->move(plan_.area(), scale);
     }
   }
-  primary()->invalidate(r);
-  if (inset_ && Intersects(r, inset_->area()))
-    inset_->show(inset_->area(), scale, inset_paint(inset_->area()));
+  if (inset_ && !step.inset.empty()) inset_->draw(step.inset, inset_paint());
 }
 
-SayingSubsurface::Paint OverlayWindow::inset_paint(const PixelRect& area) {
-  return [this, area](cairo_t* cr) {
+SayingSubsurface::Paint OverlayWindow::inset_paint() {
+  return [this](cairo_t* cr, const PixelRect& rect) {
     const PixelRect at = geometry_.value_or(PixelRect{});
+    const PixelRect& area = inset_->area();
     cairo_translate(cr, at.x - area.x, at.y - area.y);
     CairoCanvas canvas(cr);
-    host_.paint(canvas, PixelRect{area.x - at.x, area.y - at.y, area.width, area.height});
+    host_.paint(canvas,
+                PixelRect{area.x + rect.x - at.x, area.y + rect.y - at.y, rect.width, rect.height});
   };
 }
 

@@ -9,17 +9,18 @@
 #include "toolkit/backend.h"
 #include "toolkit/gtk/gobject_ptr.h"
 #include "toolkit/gtk/loop_state.h"
+#include "toolkit/gtk/wayland/inset_plan.h"
 #include "toolkit/gtk/wayland/output_surface.h"
 #include "toolkit/gtk/wayland/saying_subsurface.h"
 
 namespace toolkit::gtk::wayland {
 
 // The full-screen display drawn natively on Wayland: while shown, a surface
-// over every output, the host's client area on the first output GDK lists
-// and every other one black, its input the window's own. Outputs that come
-// and go are covered and let go. Geometry is relative to the first output,
-// in its real pixels; a window placed beyond that output is not shown, as
-// it would not be seen on X11 either.
+// over every output, the host's client area on the output at the layout's
+// origin and every other one black, its input the window's own. Outputs that
+// come and go are covered and let go. Geometry is relative to the origin's
+// output, in its real pixels; a window placed beyond that output is not
+// shown, as it would not be seen on X11 either.
 class OverlayWindow : public NativeWindow {
  public:
   OverlayWindow(WindowHost& host, OutputCover cover, std::shared_ptr<const LoopState> loop);
@@ -34,7 +35,7 @@ class OverlayWindow : public NativeWindow {
   void set_cursor(const CursorImage* cursor) override;
   void grab_focus() override {}  // each surface takes the keyboard as it maps
   void invalidate(const PixelRect& rect) override;
-  void update() override {}  // the compositor asks for frames; nothing paints sooner
+  void update() override { paint_pending(); }
   std::uintptr_t handle() const override { return reinterpret_cast<std::uintptr_t>(this); }
 
  private:
@@ -52,11 +53,15 @@ class OverlayWindow : public NativeWindow {
   // origin, in real pixels.
   void to_client(GdkMonitor* monitor, double& x, double& y) const;
 
-  // Where an invalidation goes: a rectangle asked for twice running (a fade
-  // tick's) is drawn on the inset, anything else on the first surface.
-  void invalidate_surface(const PixelRect& rect);
+  // The output that shows the client area: the one at the layout's origin.
+  GdkMonitor* origin_monitor() const;
+  static gboolean PaintPending(gpointer self);
+  static void OnWindowFrame(GdkFrameClock*, gpointer self);
+  // The rectangles invalidated since the loop last ran, drawn on the inset
+  // where they fall inside it and on the surface under it otherwise.
+  void paint_pending();
   void drop_inset();
-  SayingSubsurface::Paint inset_paint(const PixelRect& area);
+  SayingSubsurface::Paint inset_paint();
 
   WindowHost& host_;
   OutputCover cover_;
@@ -67,12 +72,15 @@ class OverlayWindow : public NativeWindow {
   GObjectPtr<GdkCursor> cursor_;
   bool wants_visible_ = false;
   guint sync_idle_ = 0;
-  // The first is on the first monitor; the others follow in GDK's order.
+  // The first is on the origin's monitor; the others follow in GDK's order.
   std::vector<std::unique_ptr<OutputSurface>> surfaces_;
-  // Over the first surface where the fade ticks draw; none until the first
-  // tick asks for the same rectangle again.
+  std::vector<PixelRect> pending_;  // real pixels of the origin's output
+  guint paint_idle_ = 0;
+  // Over the first surface where the fade ticks draw, and where it stands.
   std::unique_ptr<SayingSubsurface> inset_;
-  std::optional<PixelRect> last_invalid_;  // real pixels of the first output
+  InsetPlan plan_;
+  bool inset_fails_ = false;               // the compositor lacks what it needs
+  GObjectPtr<GdkFrameClock> frame_clock_;  // the first surface's, while the inset is there
 };
 
 }  // namespace toolkit::gtk::wayland

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace toolkit::gtk::wayland {
@@ -32,16 +33,19 @@ constexpr wl_registry_listener kRegistryListener{&OnGlobal, &OnGlobalRemove};
 
 // One shared-memory picture of the area.
 struct SayingSubsurface::Buffer {
+  BufferRing<Buffer>* ring;
   wl_buffer* buffer = nullptr;
   void* data = MAP_FAILED;
   std::size_t size = 0;
   int width = 0;
   int height = 0;
-  bool busy = false;
 
-  static void OnRelease(void* self, wl_buffer*) { static_cast<Buffer*>(self)->busy = false; }
+  static void OnRelease(void* self, wl_buffer*) {
+    auto* b = static_cast<Buffer*>(self);
+    b->ring->released(b);
+  }
 
-  Buffer(wl_shm* shm, int w, int h) : width(w), height(h) {
+  Buffer(BufferRing<Buffer>* owner, wl_shm* shm, int w, int h) : ring(owner), width(w), height(h) {
     const int stride = w * 4;
     size = static_cast<std::size_t>(stride) * h;
     const int fd = memfd_create("sorazumi-saying", MFD_CLOEXEC);
@@ -57,11 +61,12 @@ struct SayingSubsurface::Buffer {
     }
     close(fd);
   }
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
   ~Buffer() {
     if (buffer) wl_buffer_destroy(buffer);
     if (data != MAP_FAILED) munmap(data, size);
   }
-  bool usable() const { return buffer != nullptr; }
 };
 
 std::unique_ptr<SayingSubsurface> SayingSubsurface::Create(GdkWindow* parent) {
@@ -84,6 +89,7 @@ std::unique_ptr<SayingSubsurface> SayingSubsurface::Create(GdkWindow* parent) {
   wl_registry_destroy(registry);
   s->shm_ = globals.shm;
   s->subcompositor_ = globals.subcompositor;
+  s->buffers_ = std::make_unique<BufferRing<Buffer>>();
   if (!s->shm_ || !s->subcompositor_) return nullptr;
 
   auto* compositor_wrapper = static_cast<wl_compositor*>(wl_proxy_create_wrapper(compositor));
@@ -101,7 +107,7 @@ std::unique_ptr<SayingSubsurface> SayingSubsurface::Create(GdkWindow* parent) {
 }
 
 SayingSubsurface::~SayingSubsurface() {
-  buffers_.clear();
+  buffers_.reset();
   if (subsurface_) wl_subsurface_destroy(subsurface_);
   if (surface_) wl_surface_destroy(surface_);
   if (subcompositor_) wl_subcompositor_destroy(subcompositor_);
@@ -110,7 +116,7 @@ SayingSubsurface::~SayingSubsurface() {
   if (queue_) wl_event_queue_destroy(queue_);
 }
 
-SayingSubsurface::Buffer* SayingSubsurface::free_buffer() {
+void SayingSubsurface::read_releases() {
   // The releases that came since GDK last read the connection, read now.
   if (wl_display_prepare_read_queue(display_, queue_) == 0) {
     pollfd fd{wl_display_get_fd(display_), POLLIN, 0};
@@ -120,39 +126,55 @@ SayingSubsurface::Buffer* SayingSubsurface::free_buffer() {
       wl_display_cancel_read(display_);
   }
   wl_display_dispatch_queue_pending(display_, queue_);
-  for (const auto& b : buffers_)
-    if (!b->busy && b->width == area_.width && b->height == area_.height) return b.get();
-  // Pictures of another size are of no more use.
-  std::erase_if(buffers_, [&](const auto& b) {
-    return !b->busy && (b->width != area_.width || b->height != area_.height);
-  });
-  auto b = std::make_unique<Buffer>(shm_, area_.width, area_.height);
-  if (!b->usable()) return nullptr;
-  buffers_.push_back(std::move(b));
-  return buffers_.back().get();
 }
 
-void SayingSubsurface::show(const PixelRect& area, int scale, const Paint& paint) {
-  if (area.empty()) return;
-  if (!(area == area_) || scale != scale_) {
-    area_ = area;
-    scale_ = scale;
-    wl_subsurface_set_position(subsurface_, area.x / scale, area.y / scale);
-  }
-  Buffer* b = free_buffer();
-  if (!b) return;
+void SayingSubsurface::move(const PixelRect& area, int scale) {
+  area_ = area;
+  scale_ = std::max(scale, 1);
+  buffers_->forget_pictures();
+  hidden_ = true;
+  wl_surface_attach(surface_, nullptr, 0, 0);
+  wl_surface_commit(surface_);
+  wl_subsurface_set_position(subsurface_, area.x / scale_, area.y / scale_);
+  wl_display_flush(display_);
+}
+
+void SayingSubsurface::draw(const PixelRect& changed, const Paint& paint) {
+  if (area_.empty() || changed.empty()) return;
+  read_releases();
+  // Back on the screen, all of it is new.
+  const PixelRect damage = hidden_ ? PixelRect{0, 0, area_.width, area_.height} : changed;
+  BufferRing<Buffer>* ring = buffers_.get();
+  const auto frame = ring->next(area_.width, area_.height, {changed}, [&](int w, int h) {
+    auto b = std::make_unique<Buffer>(ring, shm_, w, h);
+    if (!b->buffer) b.reset();
+    return b;
+  });
+  if (!frame) return;
+  Buffer* b = frame->buffer;
   cairo_surface_t* target = cairo_image_surface_create_for_data(
       static_cast<unsigned char*>(b->data), CAIRO_FORMAT_RGB24, b->width, b->height, b->width * 4);
   cairo_t* cr = cairo_create(target);
-  paint(cr);
+  for (const PixelRect& r : frame->repaint) {
+    cairo_save(cr);
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_clip(cr);
+    paint(cr, r);
+    cairo_restore(cr);
+  }
   cairo_destroy(cr);
   cairo_surface_flush(target);
   cairo_surface_destroy(target);
-  b->busy = true;
   wl_surface_attach(surface_, b->buffer, 0, 0);
-  wl_surface_set_buffer_scale(surface_, scale);
-  wl_surface_damage(surface_, 0, 0, b->width / scale, b->height / scale);
+  wl_surface_set_buffer_scale(surface_, scale_);
+  // In the surface's logical pixels, taken out to whole ones.
+  const int x0 = damage.x / scale_;
+  const int y0 = damage.y / scale_;
+  const int x1 = (damage.x + damage.width + scale_ - 1) / scale_;
+  const int y1 = (damage.y + damage.height + scale_ - 1) / scale_;
+  wl_surface_damage(surface_, x0, y0, x1 - x0, y1 - y0);
   wl_surface_commit(surface_);
+  hidden_ = false;
   wl_display_flush(display_);
 }
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "toolkit/graphics/pixel_rect.h"
+#include "toolkit/gtk/wayland/buffer_ring.h"
 
 struct wl_buffer;
 struct wl_display;
@@ -21,13 +21,14 @@ namespace toolkit::gtk::wayland {
 // A small surface of our own over part of a GDK window's surface, drawn into
 // shared memory that is used again once the compositor lets it go. What
 // changes at every fade tick is drawn here: GTK gives each frame of a window
-// a new buffer of the window's whole size while the compositor still holds
+// a new picture of the window's whole size while the compositor still holds
 // the last one, which for a full-screen surface costs more than the tick.
 // It takes no input: the pointer reaches the window under it.
 class SayingSubsurface {
  public:
-  // Paints the area; user space is the area's real pixels from its top left.
-  using Paint = std::function<void(cairo_t* cr)>;
+  // Paints `rect` of the area; user space is the area's real pixels from
+  // its top left, clipped to `rect`.
+  using Paint = std::function<void(cairo_t* cr, const PixelRect& rect)>;
 
   // Null when the compositor lacks what it needs (or the window has no
   // Wayland surface yet).
@@ -36,15 +37,19 @@ class SayingSubsurface {
   SayingSubsurface& operator=(const SayingSubsurface&) = delete;
   ~SayingSubsurface();
 
-  // Over `area` (real pixels of the parent, on its logical grid at `scale`),
-  // painted anew. A new place takes effect with the parent's next frame.
-  void show(const PixelRect& area, int scale, const Paint& paint);
+  // Leaves the screen at once, to stand over `area` (real pixels of the
+  // parent, on its logical grid at `scale`) from the parent's next frame.
+  void move(const PixelRect& area, int scale);
+  // Shows the area anew, of which `changed` (its own pixels) changed since
+  // the last call: only that is damaged, and only what a reused picture
+  // missed is painted.
+  void draw(const PixelRect& changed, const Paint& paint);
   const PixelRect& area() const { return area_; }
 
  private:
   struct Buffer;
   SayingSubsurface() = default;
-  Buffer* free_buffer();
+  void read_releases();
 
   wl_display* display_ = nullptr;  // GDK's
   wl_event_queue* queue_ = nullptr;
@@ -54,7 +59,8 @@ class SayingSubsurface {
   wl_subsurface* subsurface_ = nullptr;
   PixelRect area_;
   int scale_ = 1;
-  std::vector<std::unique_ptr<Buffer>> buffers_;
+  bool hidden_ = true;  // no picture attached since it last moved
+  std::unique_ptr<BufferRing<Buffer>> buffers_;
 };
 
 }  // namespace toolkit::gtk::wayland

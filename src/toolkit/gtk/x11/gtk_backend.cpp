@@ -12,6 +12,7 @@
 #include "toolkit/gtk/core/gtk_backend.h"
 #include "toolkit/gtk/core/wayland_window_system.h"
 #include "toolkit/gtk/gdk_monitors.h"
+#include "toolkit/gtk/gl_probe_off.h"
 #include "toolkit/gtk/x11/display_connection.h"
 #include "toolkit/gtk/x11/message_dialog.h"
 #include "toolkit/gtk/x11/monitor_watch.h"
@@ -37,6 +38,8 @@ std::unique_ptr<Backend> MakeGtkBackend(int& argc, char**& argv, gtk::GtkPurpose
   // Without the Wayland way, X11 alone.
   if (!wayland) purpose = gtk::GtkPurpose::kX11;
   const gtk::DisplayWay way = gtk::ChooseDisplayWay(purpose, facts, wayland.offers_layer_shell);
+  // Through gtk_init: the saver and the dialog paint with Cairo alone.
+  const gtk::GlProbeOff no_gl(purpose != gtk::GtkPurpose::kX11);
   int session_scale = 1;
   if (way == gtk::DisplayWay::kX11) {
     // Window ids, _NET_WM_STATE and XSetInputFocus are X11 calls.
