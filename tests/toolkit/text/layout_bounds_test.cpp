@@ -169,8 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         // Characters that draw nothing take none of the count.
         ReachCase{"tabs_between",
-                  [] { return Repeat("a\t", kLayoutMaxCodePoints) + Repeat("b", 1000); },
-                  false},
+                  [] { return Repeat("a\t", kLayoutMaxCodePoints) + Repeat("b", 1000); }, false},
         ReachCase{"many_short_lines", [] { return Block(200'000, 3); }, false},
         ReachCase{"broken_bytes", [] { return Repeat("\xE6\xB0", kLayoutMaxCodePoints) + "end"; },
                   false}),
