@@ -188,19 +188,19 @@ mapfile -t sayings <"$work/sayings"
 declare -A worst_xway worst_nose
 echo "every screen ${screen}; each saying measured ${seconds} s after ${warmup} s"
 for n in "${!sayings[@]}"; do
-  run=$work/run-$n
-  mkdir -p "$run"
-  printf '%s\n' "${sayings[$n]}" >"$run/saying.txt"
+  round_dir=$work/run-$n
+  mkdir -p "$round_dir"
+  printf '%s\n' "${sayings[$n]}" >"$round_dir/saying.txt"
   started=$(date +%s.%N)
   declare -A native_saver=() native_comp=() xway_saver=() xway_x=() xway_comp=()
   for kind in "${kinds[@]}"; do
     start_compositor "$kind" "run-$n/$kind-native" 0
     native_comp[$kind]=$comp_main
-    start_saver "$run/$kind-native-saver" "$run/saying.txt" "${comp_env[@]}"
+    start_saver "$round_dir/$kind-native-saver" "$round_dir/saying.txt" "${comp_env[@]}"
     native_saver[$kind]=$saver_pid
     start_compositor "$kind" "run-$n/$kind-xway" 1
     xway_comp[$kind]=$comp_main
-    start_saver "$run/$kind-xway-saver" "$run/saying.txt" "${comp_env[@]}" \
+    start_saver "$round_dir/$kind-xway-saver" "$round_dir/saying.txt" "${comp_env[@]}" \
       DISPLAY="$comp_display" GDK_BACKEND=x11
     xway_saver[$kind]=$saver_pid
     until_ok env DISPLAY="$comp_display" xwininfo -name Sorazumi
@@ -210,7 +210,7 @@ for n in "${!sayings[@]}"; do
   done
   start_xvfb
   nose_xvfb=$xvfb_pid
-  DISPLAY=$display setsid "$noseguy" -root >"$run/noseguy.log" 2>&1 &
+  DISPLAY=$display setsid "$noseguy" -root >"$round_dir/noseguy.log" 2>&1 &
   nose_pid=$!
   groups+=("$nose_pid")
 
@@ -229,7 +229,7 @@ for n in "${!sayings[@]}"; do
   t1=$(date +%s%N)
   for kind in "${kinds[@]}"; do
     for pid in "${native_saver[$kind]}" "${xway_saver[$kind]}"; do
-      kill -0 "$pid" 2>/dev/null || { echo "a saver ended early:" >&2; cat "$run"/*/log >&2; exit 1; }
+      kill -0 "$pid" 2>/dev/null || { echo "a saver ended early:" >&2; cat "$round_dir"/*/log >&2; exit 1; }
     done
   done
   ns() { echo $((${after[$1]} - ${before[$1]})); }
