@@ -48,20 +48,20 @@ using OwnedGc = XResource<GC, XFreeGC>;
 using OwnedPicture = XResource<Picture, XRenderFreePicture>;
 
 // Memory that Xlib allocated for us (a property's value, a window's children).
-struct XFreeDeleter {
+struct XMemoryRelease {
   void operator()(void* p) const {
     if (p) XFree(p);
   }
 };
 template <typename T>
-using XMallocPtr = std::unique_ptr<T, XFreeDeleter>;
+using XMallocPtr = std::unique_ptr<T, XMemoryRelease>;
 
 // A list of strings that Xlib made, the strings with it.
-struct XFreeStringListDeleter {
+struct XStringListRelease {
   void operator()(char** list) const {
     if (list) XFreeStringList(list);
   }
 };
-using XStringListPtr = std::unique_ptr<char*, XFreeStringListDeleter>;
+using XStringListPtr = std::unique_ptr<char*, XStringListRelease>;
 
 }  // namespace toolkit::gtk
