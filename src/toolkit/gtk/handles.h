@@ -42,6 +42,18 @@ using GMallocPtr = std::unique_ptr<T, GFree>;
 // A widget of our own that no container holds (a top-level window, say):
 // destroyed with this.
 using OwnedWidget = std::unique_ptr<GtkWidget, Releaser<GtkWidget, gtk_widget_destroy>>;
+// A widget held by a reference of our own (sunk if it was floating) that a
+// container may hold too: destroyed, which takes it out of the container, then
+// let go.
+inline void DestroyAndUnref(GtkWidget* widget) {
+  gtk_widget_destroy(widget);
+  g_object_unref(widget);
+}
+using HeldWidget = std::unique_ptr<GtkWidget, Releaser<GtkWidget, DestroyAndUnref>>;
+// Takes a reference to `widget`, sinking it if it is floating.
+inline HeldWidget HoldWidget(GtkWidget* widget) {
+  return HeldWidget(GTK_WIDGET(g_object_ref_sink(widget)));
+}
 
 // A source attached to a main context, held by one reference: detached and
 // let go together.

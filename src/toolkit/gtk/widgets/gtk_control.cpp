@@ -5,7 +5,7 @@
 namespace toolkit::gtk {
 
 GtkControl::GtkControl(const ControlSite& site, GtkWidget* widget, GtkWidget* focus_widget)
-    : widget_(GTK_WIDGET(g_object_ref_sink(widget))),
+    : widget_(HoldWidget(widget)),
       focus_widget_(focus_widget ? focus_widget : widget),
       events_(site.events),
       loop_(site.loop),
@@ -13,12 +13,6 @@ GtkControl::GtkControl(const ControlSite& site, GtkWidget* widget, GtkWidget* fo
   gtk_widget_set_name(widget, site.design.name.c_str());
   FixedLayoutPut(site.layout, widget, {});
   focus_in_ = SignalConnection(focus_widget_, "focus-in-event", G_CALLBACK(OnFocusIn), this);
-}
-
-GtkControl::~GtkControl() {
-  focus_in_ = SignalConnection();
-  // Also takes it out of its layout; a frame destroyed first has done so.
-  gtk_widget_destroy(widget_.get());
 }
 
 void GtkControl::set_rect(const PixelRect& rect) {

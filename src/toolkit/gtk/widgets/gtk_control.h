@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/signal_connection.h"
 #include "toolkit/native_control.h"
@@ -33,7 +33,7 @@ class GtkControl : public NativeControl {
  public:
   GtkControl(const GtkControl&) = delete;
   GtkControl& operator=(const GtkControl&) = delete;
-  ~GtkControl() override;
+  ~GtkControl() override = default;
 
   void set_rect(const PixelRect& rect) override;
   void set_visible(bool visible) override;
@@ -58,7 +58,9 @@ class GtkControl : public NativeControl {
  private:
   static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self);
 
-  GObjectPtr<GtkWidget> widget_;
+  // Destroyed, which also takes it out of its layout (a frame destroyed first
+  // has done so), after the handler below is disconnected.
+  HeldWidget widget_;
   GtkWidget* focus_widget_;  // widget_ or inside it
   ControlEvents& events_;
   std::shared_ptr<const LoopState> loop_;

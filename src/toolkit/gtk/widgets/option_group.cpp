@@ -5,9 +5,7 @@
 
 namespace toolkit::gtk {
 
-OptionGroup::OptionGroup() : none_(GTK_WIDGET(g_object_ref_sink(gtk_radio_button_new(nullptr)))) {}
-
-OptionGroup::~OptionGroup() { gtk_widget_destroy(none_.get()); }
+OptionGroup::OptionGroup() : none_(HoldWidget(gtk_radio_button_new(nullptr))) {}
 
 void OptionGroup::join(GtkRadioButton* radio, const SignalConnection& toggled) {
   // Joining leaves the newcomer clear: the hidden radio stays chosen.

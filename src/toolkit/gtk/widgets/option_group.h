@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/signal_connection.h"
 
 namespace toolkit::gtk {
@@ -16,7 +16,6 @@ class OptionGroup {
   OptionGroup();
   OptionGroup(const OptionGroup&) = delete;
   OptionGroup& operator=(const OptionGroup&) = delete;
-  ~OptionGroup();
 
   // `toggled` is the radio's handler, kept quiet while the form sets a choice.
   void join(GtkRadioButton* radio, const SignalConnection& toggled);
@@ -26,7 +25,7 @@ class OptionGroup {
   void set_checked(GtkRadioButton* radio, bool checked);
 
  private:
-  GObjectPtr<GtkWidget> none_;
+  HeldWidget none_;
   std::vector<const SignalConnection*> members_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 #include <vector>
 
 namespace toolkit::gtk {
@@ -29,12 +30,10 @@ bool AllGrey(const Image& image) {
 
 bool HasBytePixmaps(Display* display) {
   int n = 0;
-  XPixmapFormatValues* formats = XListPixmapFormats(display, &n);
-  bool found = false;
-  for (int i = 0; i < n; ++i)
-    if (formats[i].depth == 8 && formats[i].bits_per_pixel == 8) found = true;
-  if (formats) XFree(formats);
-  return found;
+  const XMallocPtr<XPixmapFormatValues> formats(XListPixmapFormats(display, &n));
+  for (int i = 0; formats && i < n; ++i)
+    if (formats.get()[i].depth == 8 && formats.get()[i].bits_per_pixel == 8) return true;
+  return false;
 }
 }  // namespace
 
@@ -42,12 +41,15 @@ XCanvas::Gcs XCanvas::CreateGcs(Display* display, Drawable like) {
   XGCValues values{};
   values.graphics_exposures = False;
   Gcs gcs;
-  gcs.copy = XCreateGC(display, like, GCGraphicsExposures, &values);
-  gcs.clip_copy = XCreateGC(display, like, GCGraphicsExposures, &values);
+  gcs.copy = OwnedGc(display, XCreateGC(display, like, GCGraphicsExposures, &values));
+  gcs.clip_copy = OwnedGc(display, XCreateGC(display, like, GCGraphicsExposures, &values));
   values.function = GXand;
-  gcs.bitand_ = XCreateGC(display, like, GCGraphicsExposures | GCFunction, &values);
-  gcs.clip_and = XCreateGC(display, like, GCGraphicsExposures | GCFunction, &values);
-  for (GC gc : {gcs.copy, gcs.bitand_, gcs.clip_and}) XSetForeground(display, gc, 0);
+  gcs.bitand_ =
+      OwnedGc(display, XCreateGC(display, like, GCGraphicsExposures | GCFunction, &values));
+  gcs.clip_and =
+      OwnedGc(display, XCreateGC(display, like, GCGraphicsExposures | GCFunction, &values));
+  for (GC gc : {gcs.copy.get(), gcs.bitand_.get(), gcs.clip_and.get()})
+    XSetForeground(display, gc, 0);
   return gcs;
 }
 
@@ -67,14 +69,17 @@ XCanvas::Grey XCanvas::CreateGrey(Display* display, Drawable drawable, Visual* v
       window_format->direct.blue != 0 || window_format->direct.redMask != 0xFF ||
       window_format->direct.greenMask != 0xFF || window_format->direct.blueMask != 0xFF)
     return grey;
-  const Pixmap like = XCreatePixmap(display, drawable, 1, 1, 8);
-  grey.gcs = CreateGcs(display, like);
-  XFreePixmap(display, like);
+  {
+    const OwnedPixmap like(display, XCreatePixmap(display, drawable, 1, 1, 8));
+    grey.gcs = CreateGcs(display, like.get());
+  }
   grey.a8 = a8;
   const XRenderColor white{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-  grey.white = XRenderCreateSolidFill(display, &white);
-  grey.window = XRenderCreatePicture(display, drawable, window_format, 0, nullptr);
-  grey.clip_window = XRenderCreatePicture(display, drawable, window_format, 0, nullptr);
+  grey.white = OwnedPicture(display, XRenderCreateSolidFill(display, &white));
+  grey.window =
+      OwnedPicture(display, XRenderCreatePicture(display, drawable, window_format, 0, nullptr));
+  grey.clip_window =
+      OwnedPicture(display, XRenderCreatePicture(display, drawable, window_format, 0, nullptr));
   return grey;
 }
 
@@ -83,42 +88,25 @@ std::unique_ptr<XCanvas> XCanvas::Create(Display* display, Drawable drawable, Vi
   if (!display || !visual || depth != 24) return nullptr;
   if (visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF)
     return nullptr;
+  // Made in the order the canvas declares them.
+  Gcs deep = CreateGcs(display, drawable);
   XGCValues values{};
   values.graphics_exposures = False;
-  GC clip_window = XCreateGC(display, drawable, GCGraphicsExposures, &values);
-  return std::unique_ptr<XCanvas>(new XCanvas(display, drawable, visual, depth,
-                                              CreateGcs(display, drawable), clip_window,
-                                              CreateGrey(display, drawable, visual)));
+  OwnedGc clip_window(display, XCreateGC(display, drawable, GCGraphicsExposures, &values));
+  Grey grey = CreateGrey(display, drawable, visual);
+  return std::unique_ptr<XCanvas>(new XCanvas(display, drawable, visual, depth, std::move(deep),
+                                              std::move(clip_window), std::move(grey)));
 }
 
 XCanvas::XCanvas(Display* display, Drawable drawable, Visual* visual, int depth, Gcs deep,
-                 GC clip_window, Grey grey)
+                 OwnedGc clip_window, Grey grey)
     : display_(display),
       drawable_(drawable),
       visual_(visual),
       depth_(depth),
-      deep_(deep),
-      clip_window_(clip_window),
-      grey_(grey) {}
-
-XCanvas::~XCanvas() {
-  release_picture(scratch_picture_);
-  release_picture(source_picture_);
-  release_picture(grey_.clip_window);
-  release_picture(grey_.window);
-  release_picture(grey_.white);
-  release(scratch_);
-  release(source_);
-  XFreeGC(display_, clip_window_);
-  free_gcs(grey_.gcs);
-  free_gcs(deep_);
-}
-
-void XCanvas::free_gcs(Gcs& gcs) {
-  for (GC gc : {gcs.copy, gcs.bitand_, gcs.clip_copy, gcs.clip_and})
-    if (gc) XFreeGC(display_, gc);
-  gcs = {};
-}
+      deep_(std::move(deep)),
+      clip_window_(std::move(clip_window)),
+      grey_(std::move(grey)) {}
 
 void XCanvas::forget_shown(const PixelRect& rect) {
   const cairo_rectangle_int_t r{rect.x, rect.y, rect.width, rect.height};
@@ -135,29 +123,19 @@ void XCanvas::set_clip_origin(GC gc, int x, int y, int& at_x, int& at_y) {
 void XCanvas::set_and_foreground(Gcs& gcs, unsigned long mask) {
   if (mask == gcs.and_foreground) return;
   gcs.and_foreground = mask;
-  XSetForeground(display_, gcs.bitand_, mask);
-  XSetForeground(display_, gcs.clip_and, mask);
-}
-
-void XCanvas::release(Pixmap& pixmap) {
-  if (pixmap) XFreePixmap(display_, pixmap);
-  pixmap = 0;
-}
-
-void XCanvas::release_picture(Picture& picture) {
-  if (picture) XRenderFreePicture(display_, picture);
-  picture = 0;
+  XSetForeground(display_, gcs.bitand_.get(), mask);
+  XSetForeground(display_, gcs.clip_and.get(), mask);
 }
 
 void XCanvas::fill(const PixelRect& rect, std::uint32_t pixel) {
   if (rect.empty()) return;
   if (pixel != foreground_) {
     foreground_ = pixel;
-    XSetForeground(display_, deep_.copy, foreground_);
+    XSetForeground(display_, deep_.copy.get(), foreground_);
   }
   forget_shown(rect);
-  XFillRectangle(display_, drawable_, deep_.copy, rect.x, rect.y, static_cast<unsigned>(rect.width),
-                 static_cast<unsigned>(rect.height));
+  XFillRectangle(display_, drawable_, deep_.copy.get(), rect.x, rect.y,
+                 static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height));
 }
 
 void XCanvas::put_image(const Image& image, int x, int y, const PixelRect& part) {
@@ -187,7 +165,7 @@ void XCanvas::put_pixels(Drawable target, const Image& image, const PixelRect& p
   ximage.green_mask = visual_->green_mask;
   ximage.blue_mask = visual_->blue_mask;
   if (!XInitImage(&ximage)) return;
-  XPutImage(display_, target, deep_.copy, &ximage, part.x, 0, to_x, to_y,
+  XPutImage(display_, target, deep_.copy.get(), &ximage, part.x, 0, to_x, to_y,
             static_cast<unsigned>(part.width), static_cast<unsigned>(part.height));
 }
 
@@ -221,38 +199,42 @@ bool XCanvas::compose(const Image& image, int x, int y, const PixelRect& part) {
       XRenderPictureAttributes at{};
       at.clip_x_origin = origin_x;
       at.clip_y_origin = origin_y;
-      XRenderChangePicture(display_, grey_.clip_window, CPClipXOrigin | CPClipYOrigin, &at);
+      XRenderChangePicture(display_, grey_.clip_window.get(), CPClipXOrigin | CPClipYOrigin, &at);
     }
-    Picture through = source_picture_;
+    Picture through = source_picture_.get();
     if (mask != 0xFFFFFFu) {
       // Composed off screen, so the window never shows the unmasked copy.
       scratch_pixmap(source->width(), source->height(), 8);
       Gcs& gcs = grey_.gcs;
       set_and_foreground(gcs, mask & 0xFF);
-      XCopyArea(display_, pixels, scratch_, clip ? gcs.clip_copy : gcs.copy, from.x, from.y, w, h,
-                from.x, from.y);
-      XFillRectangle(display_, scratch_, clip ? gcs.clip_and : gcs.bitand_, from.x, from.y, w, h);
-      through = scratch_picture_;
+      XCopyArea(display_, pixels, scratch_.get(), (clip ? gcs.clip_copy : gcs.copy).get(), from.x,
+                from.y, w, h, from.x, from.y);
+      XFillRectangle(display_, scratch_.get(), (clip ? gcs.clip_and : gcs.bitand_).get(), from.x,
+                     from.y, w, h);
+      through = scratch_picture_.get();
     }
     // White through a byte m is m in each channel: 255 × m / 255 rounds to m.
-    XRenderComposite(display_, PictOpSrc, grey_.white, through,
-                     clip ? grey_.clip_window : grey_.window, 0, 0, from.x, from.y, to_x, to_y, w,
-                     h);
+    XRenderComposite(display_, PictOpSrc, grey_.white.get(), through,
+                     (clip ? grey_.clip_window : grey_.window).get(), 0, 0, from.x, from.y, to_x,
+                     to_y, w, h);
   } else if (mask == 0xFFFFFFu) {
-    if (clip) set_clip_origin(clip_window_, origin_x, origin_y, clip_window_x_, clip_window_y_);
-    XCopyArea(display_, pixels, drawable_, clip ? clip_window_ : deep_.copy, from.x, from.y, w, h,
-              to_x, to_y);
+    if (clip)
+      set_clip_origin(clip_window_.get(), origin_x, origin_y, clip_window_x_, clip_window_y_);
+    XCopyArea(display_, pixels, drawable_, (clip ? clip_window_ : deep_.copy).get(), from.x, from.y,
+              w, h, to_x, to_y);
   } else {
     // Composed off screen, so the window never shows the unmasked copy. The
     // scratch pixmap takes the source's own places: one clip fits both.
     const Pixmap scratch = scratch_pixmap(source->width(), source->height(), depth_);
     set_and_foreground(deep_, mask);
-    XCopyArea(display_, pixels, scratch, clip ? deep_.clip_copy : deep_.copy, from.x, from.y, w, h,
-              from.x, from.y);
-    XFillRectangle(display_, scratch, clip ? deep_.clip_and : deep_.bitand_, from.x, from.y, w, h);
-    if (clip) set_clip_origin(clip_window_, origin_x, origin_y, clip_window_x_, clip_window_y_);
-    XCopyArea(display_, scratch, drawable_, clip ? clip_window_ : deep_.copy, from.x, from.y, w, h,
-              to_x, to_y);
+    XCopyArea(display_, pixels, scratch, (clip ? deep_.clip_copy : deep_.copy).get(), from.x,
+              from.y, w, h, from.x, from.y);
+    XFillRectangle(display_, scratch, (clip ? deep_.clip_and : deep_.bitand_).get(), from.x, from.y,
+                   w, h);
+    if (clip)
+      set_clip_origin(clip_window_.get(), origin_x, origin_y, clip_window_x_, clip_window_y_);
+    XCopyArea(display_, scratch, drawable_, (clip ? clip_window_ : deep_.copy).get(), from.x,
+              from.y, w, h, to_x, to_y);
   }
   if (!clip) {
     // All of the target holds a step of the source now, black around the ink.
@@ -270,20 +252,24 @@ Pixmap XCanvas::source_pixmap(const Image& source) {
   const auto identity = source.identity().lock();
   if (source_ && source_identity_.lock() == identity && source_version_ == source.version() &&
       source_width_ == source.width() && source_height_ == source.height())
-    return source_;
+    return source_.get();
   const int depth = grey_.window && AllGrey(source) ? 8 : depth_;
   if (source_width_ != source.width() || source_height_ != source.height() ||
       source_depth_ != depth) {
-    release_picture(source_picture_);
-    release(source_);
+    source_picture_.reset();
+    source_.reset();
     source_width_ = source.width();
     source_height_ = source.height();
     source_depth_ = depth;
   }
   if (!source_) {
-    source_ = XCreatePixmap(display_, drawable_, static_cast<unsigned>(source_width_),
-                            static_cast<unsigned>(source_height_), static_cast<unsigned>(depth));
-    if (depth == 8) source_picture_ = XRenderCreatePicture(display_, source_, grey_.a8, 0, nullptr);
+    source_ = OwnedPixmap(
+        display_,
+        XCreatePixmap(display_, drawable_, static_cast<unsigned>(source_width_),
+                      static_cast<unsigned>(source_height_), static_cast<unsigned>(depth)));
+    if (depth == 8)
+      source_picture_ = OwnedPicture(
+          display_, XRenderCreatePicture(display_, source_.get(), grey_.a8, 0, nullptr));
   }
   if (depth == 8) {
     // One byte a pixel, rows padded to 32 bits as the server keeps them.
@@ -307,10 +293,10 @@ Pixmap XCanvas::source_pixmap(const Image& source) {
     ximage.bytes_per_line = stride;
     ximage.bits_per_pixel = 8;
     if (XInitImage(&ximage))
-      XPutImage(display_, source_, grey_.gcs.copy, &ximage, 0, 0, 0, 0,
+      XPutImage(display_, source_.get(), grey_.gcs.copy.get(), &ximage, 0, 0, 0, 0,
                 static_cast<unsigned>(source.width()), static_cast<unsigned>(source.height()));
   } else {
-    put_pixels(source_, source, {0, 0, source.width(), source.height()}, 0, 0);
+    put_pixels(source_.get(), source, {0, 0, source.width(), source.height()}, 0, 0);
   }
   // The ink, in the source's own pixels, for the clipped steps.
   std::vector<XRectangle> ink;
@@ -319,12 +305,12 @@ Pixmap XCanvas::source_pixmap(const Image& source) {
                    static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
   const int n = static_cast<int>(ink.size());
   if (depth == 8) {
-    for (GC gc : {grey_.gcs.clip_copy, grey_.gcs.clip_and})
+    for (GC gc : {grey_.gcs.clip_copy.get(), grey_.gcs.clip_and.get()})
       XSetClipRectangles(display_, gc, 0, 0, ink.data(), n, YXBanded);
-    XRenderSetPictureClipRectangles(display_, grey_.clip_window, 0, 0, ink.data(), n);
+    XRenderSetPictureClipRectangles(display_, grey_.clip_window.get(), 0, 0, ink.data(), n);
     grey_.clip_window_x = grey_.clip_window_y = 0;
   } else {
-    for (GC gc : {deep_.clip_copy, deep_.clip_and, clip_window_})
+    for (GC gc : {deep_.clip_copy.get(), deep_.clip_and.get(), clip_window_.get()})
       XSetClipRectangles(display_, gc, 0, 0, ink.data(), n, YXBanded);
     clip_window_x_ = clip_window_y_ = 0;
   }
@@ -332,23 +318,27 @@ Pixmap XCanvas::source_pixmap(const Image& source) {
   shown_ = EmptyRegion();
   source_identity_ = identity;
   source_version_ = source.version();
-  return source_;
+  return source_.get();
 }
 
 Pixmap XCanvas::scratch_pixmap(int width, int height, int depth) {
   if (scratch_ && depth == scratch_depth_ && width <= scratch_width_ && height <= scratch_height_)
-    return scratch_;
-  release_picture(scratch_picture_);
-  release(scratch_);
+    return scratch_.get();
+  scratch_picture_.reset();
+  scratch_.reset();
   // A scratch of the other depth goes: only one is kept at a time.
   if (depth != scratch_depth_) scratch_width_ = scratch_height_ = 0;
   scratch_depth_ = depth;
   scratch_width_ = std::max(width, scratch_width_);
   scratch_height_ = std::max(height, scratch_height_);
-  scratch_ = XCreatePixmap(display_, drawable_, static_cast<unsigned>(scratch_width_),
-                           static_cast<unsigned>(scratch_height_), static_cast<unsigned>(depth));
-  if (depth == 8) scratch_picture_ = XRenderCreatePicture(display_, scratch_, grey_.a8, 0, nullptr);
-  return scratch_;
+  scratch_ = OwnedPixmap(
+      display_,
+      XCreatePixmap(display_, drawable_, static_cast<unsigned>(scratch_width_),
+                    static_cast<unsigned>(scratch_height_), static_cast<unsigned>(depth)));
+  if (depth == 8)
+    scratch_picture_ = OwnedPicture(
+        display_, XRenderCreatePicture(display_, scratch_.get(), grey_.a8, 0, nullptr));
+  return scratch_.get();
 }
 
 }  // namespace toolkit::gtk

@@ -8,6 +8,7 @@
 
 #include "toolkit/graphics/canvas.h"
 #include "toolkit/gtk/handles.h"
+#include "toolkit/gtk/x11/x_handles.h"
 
 namespace toolkit::gtk {
 
@@ -24,7 +25,7 @@ class XCanvas final : public Canvas {
                                          int depth);
   XCanvas(const XCanvas&) = delete;
   XCanvas& operator=(const XCanvas&) = delete;
-  ~XCanvas() override;
+  ~XCanvas() override = default;
 
   void fill(const PixelRect& rect, std::uint32_t pixel) override;
   void put_image(const Image& image, int x, int y, const PixelRect& part) override;
@@ -34,26 +35,25 @@ class XCanvas final : public Canvas {
  private:
   // The requests of one depth: plain and clipped to the source's ink.
   struct Gcs {
-    GC copy = nullptr;
-    GC bitand_ = nullptr;
-    GC clip_copy = nullptr;
-    GC clip_and = nullptr;
+    OwnedGc copy;
+    OwnedGc clip_copy;
+    OwnedGc bitand_;
+    OwnedGc clip_and;
     unsigned long and_foreground = 0;
   };
   // What composes at one byte a pixel; all zero when the server cannot.
   struct Grey {
     Gcs gcs;
-    Picture white = 0;
-    Picture window = 0;
+    OwnedPicture white;
+    OwnedPicture window;
     // The window's picture clipped to the source's ink.
-    Picture clip_window = 0;
+    OwnedPicture clip_window;
     int clip_window_x = 0, clip_window_y = 0;
-    XRenderPictFormat* a8 = nullptr;
+    XRenderPictFormat* a8 = nullptr;  // Xlib's own
   };
-  XCanvas(Display* display, Drawable drawable, Visual* visual, int depth, Gcs deep, GC clip_window,
-          Grey grey);
+  XCanvas(Display* display, Drawable drawable, Visual* visual, int depth, Gcs deep,
+          OwnedGc clip_window, Grey grey);
   static Gcs CreateGcs(Display* display, Drawable like);
-  void free_gcs(Gcs& gcs);
   static Grey CreateGrey(Display* display, Drawable drawable, Visual* visual);
   // Sends `part` of the image to (to_x, to_y) of `target`.
   void put_pixels(Drawable target, const Image& image, const PixelRect& part, int to_x, int to_y);
@@ -62,8 +62,6 @@ class XCanvas final : public Canvas {
   // The server's copy of `source`, sent anew when it changed.
   Pixmap source_pixmap(const Image& source);
   Pixmap scratch_pixmap(int width, int height, int depth);
-  void release(Pixmap& pixmap);
-  void release_picture(Picture& picture);
   void set_and_foreground(Gcs& gcs, unsigned long mask);
   // The drawable's pixels within `rect` are no longer a step of the source.
   void forget_shown(const PixelRect& rect);
@@ -73,10 +71,12 @@ class XCanvas final : public Canvas {
   Drawable drawable_;
   Visual* visual_;
   int depth_;
+  // The server's resources below are declared in the order they are made, so
+  // they are freed in reverse.
   // Clipped ones onto the scratch pixmap, whose places are the source's; and
   // onto the drawable, the clip's origin where the source's top left shows.
   Gcs deep_;
-  GC clip_window_;
+  OwnedGc clip_window_;
   Grey grey_;
   int clip_window_x_ = 0, clip_window_y_ = 0;
   unsigned long foreground_ = 0;
@@ -85,13 +85,13 @@ class XCanvas final : public Canvas {
   std::uint64_t source_version_ = 0;
   int source_width_ = 0;
   int source_height_ = 0;
-  Pixmap source_ = 0;
+  OwnedPixmap source_;
   // 8 when the source is held one byte a pixel, else the drawable's depth.
   int source_depth_ = 0;
-  Picture source_picture_ = 0;
-  Pixmap scratch_ = 0;
+  OwnedPicture source_picture_;
+  OwnedPixmap scratch_;
   int scratch_depth_ = 0;
-  Picture scratch_picture_ = 0;
+  OwnedPicture scratch_picture_;
   // Where the drawable shows a step of the source composed whole, black
   // around the ink, the source's top left at shown_x_, shown_y_.
   CairoRegionPtr shown_ = EmptyRegion();

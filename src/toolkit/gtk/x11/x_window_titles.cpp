@@ -5,20 +5,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <memory>
+
+#include "toolkit/gtk/x11/x_handles.h"
 
 namespace toolkit::gtk {
 
 namespace {
-
-struct XFreeDeleter {
-  void operator()(void* p) const {
-    if (p) XFree(p);
-  }
-};
-
-template <typename T>
-using XPtr = std::unique_ptr<T, XFreeDeleter>;
 
 // Frames of some window managers nest the client two levels down.
 constexpr int kFrameDepth = 3;
@@ -33,7 +25,7 @@ std::string NetWmName(Display* display, Window window) {
   if (XGetWindowProperty(display, window, net_wm_name, 0, LONG_MAX / 4, False, utf8, &type, &format,
                          &count, &after, &raw) != Success)
     return {};
-  XPtr<unsigned char> data(raw);
+  XMallocPtr<unsigned char> data(raw);
   if (type != utf8 || format != 8 || !data) return {};
   return std::string(reinterpret_cast<char*>(data.get()), count);
 }
@@ -42,18 +34,19 @@ std::string NetWmName(Display* display, Window window) {
 bool WmName(Display* display, Window window, std::string& out) {
   XTextProperty prop{};
   if (!XGetTextProperty(display, window, &prop, XA_WM_NAME)) return false;
-  XPtr<unsigned char> value(prop.value);
+  XMallocPtr<unsigned char> value(prop.value);
   if (!prop.value || prop.format != 8) return false;
   if (prop.nitems == 0) {
     out.clear();
     return true;
   }
-  char** list = nullptr;
+  char** raw = nullptr;
   int n = 0;
-  if (Xutf8TextPropertyToTextList(display, &prop, &list, &n) < Success || !list) return false;
+  const int converted = Xutf8TextPropertyToTextList(display, &prop, &raw, &n);
+  const XStringListPtr list(raw);
+  if (converted < Success || !list) return false;
   out.clear();
-  for (int i = 0; i < n; ++i) out += list[i];
-  XFreeStringList(list);
+  for (int i = 0; i < n; ++i) out += list.get()[i];
   return true;
 }
 
@@ -66,7 +59,7 @@ bool HasWmState(Display* display, Window window) {
   if (XGetWindowProperty(display, window, wm_state, 0, 0, False, AnyPropertyType, &type, &format,
                          &count, &after, &raw) != Success)
     return false;
-  XPtr<unsigned char> data(raw);
+  XMallocPtr<unsigned char> data(raw);
   return type != None;
 }
 
@@ -80,7 +73,7 @@ std::vector<Window> Children(Display* display, Window window) {
   Window* raw = nullptr;
   unsigned int n = 0;
   if (!XQueryTree(display, window, &root, &parent, &raw, &n)) return {};
-  XPtr<Window> children(raw);
+  XMallocPtr<Window> children(raw);
   return std::vector<Window>(raw, raw + (raw ? n : 0));
 }
 
