@@ -31,6 +31,9 @@ using GdkRgbaPtr = std::unique_ptr<GdkRGBA, Releaser<GdkRGBA, gdk_rgba_free>>;
 using GtkTreePathPtr = std::unique_ptr<GtkTreePath, Releaser<GtkTreePath, gtk_tree_path_free>>;
 using GtkWidgetPathPtr =
     std::unique_ptr<GtkWidgetPath, Releaser<GtkWidgetPath, gtk_widget_path_unref>>;
+using PangoFontDescriptionPtr =
+    std::unique_ptr<PangoFontDescription,
+                    Releaser<PangoFontDescription, pango_font_description_free>>;
 using PangoAttrListPtr =
     std::unique_ptr<PangoAttrList, Releaser<PangoAttrList, pango_attr_list_unref>>;
 // Memory that GLib allocated for us.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/handles.h"
+#include "toolkit/number_text.h"
 
 namespace toolkit::gtk {
 
@@ -31,25 +33,25 @@ std::string ScaledStyle(GtkWidget* widget, double scale, double dpi) {
   gtk_style_context_get_border(context, state, &border);
   int min_width = 0;
   int min_height = 0;
-  PangoFontDescription* font = nullptr;
+  PangoFontDescription* font_given = nullptr;
   gtk_style_context_get(context, state, "min-width", &min_width, "min-height", &min_height, "font",
-                        &font, nullptr);
+                        &font_given, nullptr);
+  const PangoFontDescriptionPtr font(font_given);
   std::ostringstream css;
   css << "* { margin: " << Sides(margin, scale) << "; padding: " << Sides(padding, scale)
       << "; border-width: " << Sides(border, scale)
       << "; min-width: " << Px(Scaled(min_width, scale))
       << "; min-height: " << Px(Scaled(min_height, scale)) << ";";
   if (font) {
-    const double size = pango_font_description_get_size(font) / static_cast<double>(PANGO_SCALE);
+    const double size =
+        pango_font_description_get_size(font.get()) / static_cast<double>(PANGO_SCALE);
     if (size > 0) {
       // Points at the screen's resolution, or the theme's pixels scaled.
-      const double px =
-          pango_font_description_get_size_is_absolute(font) ? size * scale : size * dpi / 72.0;
-      char text[32];
-      std::snprintf(text, sizeof text, "%.2fpx", px);
-      css << " font-size: " << text << ";";
+      const double px = pango_font_description_get_size_is_absolute(font.get()) ? size * scale
+                                                                                : size * dpi / 72.0;
+      // A style sheet's number, whatever the user's locale writes.
+      css << " font-size: " << FixedText(px, 2) << "px;";
     }
-    pango_font_description_free(font);
   }
   // The dialogs' own lengths, which they set again whenever their style
   // changes: a message dialog's border stands 7 pixels inside its setting.

@@ -8,6 +8,7 @@
 
 #include "e2e/harness/x_input.h"
 #include "e2e/harness/x_observer.h"
+#include "support/scoped_locale.h"
 #include "toolkit/gtk/shown_dialog.h"
 
 namespace {
@@ -131,6 +132,19 @@ TEST_F(MessageBoxTest, GrowsWithTheResolutionAsTheDialogsDo) {
         at192.window.height - at192.button.y - at192.button.height, "button from the bottom");
   twice(at96.button.y - at96.text.y - at96.text.height,
         at192.button.y - at192.text.y - at192.text.height, "button below the text");
+}
+
+// The box's style sheet is a machine's text: a locale that writes decimals
+// with a comma must not turn a scaled font size into one GTK refuses.
+TEST_F(MessageBoxTest, ScalesInALocaleThatWritesDecimalsWithAComma) {
+  const BoxLayout plain = ShowAndMeasure(*backend_, *observer_, *input_, 120);
+  for (const char* name : testing_support::kCommaDecimalLocales) {
+    const testing_support::ScopedLocale locale(LC_ALL, name);
+    ASSERT_TRUE(locale.ok()) << name << " is not generated";
+    const BoxLayout comma = ShowAndMeasure(*backend_, *observer_, *input_, 120);
+    EXPECT_EQ(comma.window.width, plain.window.width) << name;
+    EXPECT_EQ(comma.window.height, plain.window.height) << name;
+  }
 }
 
 TEST_F(MessageBoxTest, AClickOnOkClosesIt) {
