@@ -8,6 +8,7 @@
 
 #include "toolkit/gtk/gobject_ptr.h"
 #include "toolkit/gtk/handles.h"
+#include "toolkit/gtk/load_css.h"
 #include "toolkit/number_text.h"
 
 namespace toolkit::gtk {
@@ -98,7 +99,7 @@ void ScaleWindow(GtkWidget* window, double scale, double dpi) {
   for (std::size_t i = 0; i < widgets.size(); ++i) {
     GtkWidget* w = widgets[i];
     const GObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
-    gtk_css_provider_load_from_data(provider.get(), styles[i].c_str(), -1, nullptr);
+    LoadCss(provider.get(), styles[i]);
     gtk_style_context_add_provider(gtk_widget_get_style_context(w),
                                    GTK_STYLE_PROVIDER(provider.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
