@@ -13,6 +13,7 @@
 
 #include "e2e/harness/wait.h"
 #include "e2e_fixture.h"
+#include "settings_dialog_points.h"
 #include "store/cp932.h"
 #include "store/settings_store.h"
 #include "store/utf8.h"
@@ -31,16 +32,6 @@ constexpr char kSettingsTitle[] = "設定";
 constexpr char kDisplayTitle[] = "Sorazumi";
 constexpr char kMessageTitle[] = "sorazumi";
 constexpr char kAdded[] = "new saying";
-
-// A point of the dialog in twips from its client area's corner (15 twips a pixel at 96 dpi).
-struct Twips {
-  int x;
-  int y;
-};
-constexpr Twips kTextBox{240 + 480 + 2775 / 2, 240 + 2640 + 375 / 2};
-constexpr Twips kAddButton{240 + 480 + 1092 / 2, 240 + 3360 + 372 / 2};
-constexpr Twips kSaveButton{360 + 3495 / 2, 6480 + 492 / 2};
-constexpr Rect kListTwips{240 + 480, 240 + 240, 2652, 2220};
 
 std::vector<std::string> Sorted(std::vector<std::string> v) {
   std::sort(v.begin(), v.end());

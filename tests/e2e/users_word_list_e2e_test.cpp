@@ -15,6 +15,7 @@
 #include "e2e/harness/x_server.h"
 #include "installed_prefix.h"
 #include "machine_user.h"
+#include "settings_dialog_points.h"
 #include "store/word_list_file.h"
 
 namespace e2e {
@@ -26,17 +27,6 @@ using testing_support::ReadBytes;
 
 constexpr char kSettingsTitle[] = "設定";
 constexpr char kSaying[] = "雨垂れ石を穿つ";
-
-// A point of the dialog given in twips from its client area's corner, as the
-// dialog lays itself out (15 twips a pixel at 96 dots an inch).
-struct Twips {
-  int x;
-  int y;
-};
-constexpr Twips kTextBox{240 + 480 + 2775 / 2, 240 + 2640 + 375 / 2};
-constexpr Twips kAddButton{240 + 480 + 1092 / 2, 240 + 3360 + 372 / 2};
-constexpr Twips kSaveButton{360 + 3495 / 2, 6480 + 492 / 2};
-constexpr Rect kListTwips{240 + 480, 240 + 240, 2652, 2220};
 
 std::vector<std::string> Sorted(std::vector<std::string> v) {
   std::sort(v.begin(), v.end());
