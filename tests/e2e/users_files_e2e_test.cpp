@@ -19,6 +19,7 @@
 #include "store/utf8.h"
 #include "store/word_list_file.h"
 #include "support/temp_dir.h"
+#include "support/utf16_text.h"
 
 namespace e2e {
 namespace {
@@ -26,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using testing_support::ReadBytes;
+using testing_support::Utf16;
 using testing_support::WriteBytes;
 
 constexpr char kSettingsTitle[] = "設定";
@@ -36,25 +38,6 @@ constexpr char kAdded[] = "new saying";
 std::vector<std::string> Sorted(std::vector<std::string> v) {
   std::sort(v.begin(), v.end());
   return v;
-}
-
-// UTF-8 text as UTF-16 after its mark, as Notepad saves "Unicode".
-std::string Utf16(const std::string& utf8, bool big_endian) {
-  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
-  for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = *store::NextUtf8Character(utf8, i);
-    const auto unit = [&](unsigned u) {
-      out += static_cast<char>(big_endian ? u >> 8 : u & 0xFF);
-      out += static_cast<char>(big_endian ? u & 0xFF : u >> 8);
-    };
-    if (c >= 0x10000) {
-      unit(0xD800 + ((c - 0x10000) >> 10));
-      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      unit(c);
-    }
-  }
-  return out;
 }
 
 class UsersFilesTest : public ::testing::Test {

@@ -12,12 +12,14 @@
 #include "settings/settings_test_support.h"
 #include "store/cp932.h"
 #include "store/utf8.h"
+#include "support/utf16_text.h"
 
 namespace {
 
 using testing_support::count_files;
 using testing_support::DialogTest;
 using testing_support::ReadBytes;
+using testing_support::Utf16;
 using Entries = std::vector<std::string>;
 
 const std::string kMark = "\xEF\xBB\xBF";
@@ -52,25 +54,6 @@ Entries SavedLines(const std::string& file) {
     lines.push_back(file.substr(at, end - at));
   EXPECT_EQ(at, file.size()) << "every line ends in CR LF";
   return lines;
-}
-
-// UTF-8 text as UTF-16 with its mark, as Notepad saves "Unicode".
-std::string Utf16(const std::string& utf8, bool big_endian) {
-  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
-  for (std::size_t i = 0; i < utf8.size();) {
-    char32_t c = *store::NextUtf8Character(utf8, i);
-    auto unit = [&](unsigned u) {
-      out += static_cast<char>(big_endian ? u >> 8 : u & 0xFF);
-      out += static_cast<char>(big_endian ? u & 0xFF : u >> 8);
-    };
-    if (c >= 0x10000) {
-      unit(0xD800 + ((c - 0x10000) >> 10));
-      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      unit(c);
-    }
-  }
-  return out;
 }
 
 Entries Sorted(Entries e) {

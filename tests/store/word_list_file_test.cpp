@@ -15,12 +15,14 @@
 #include "store/cp932.h"
 #include "store/utf8.h"
 #include "support/temp_dir.h"
+#include "support/utf16_text.h"
 
 namespace store {
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ReadBytes;
+using testing_support::Utf16;
 using testing_support::WriteBytes;
 using Entries = std::vector<std::string>;
 
@@ -248,27 +250,6 @@ TEST_P(WordListReadTest, ReadsEveryEntryLine) {
 constexpr auto kUtf8 = WordListEncoding::kUtf8;
 constexpr auto kUtf16 = WordListEncoding::kUtf16;
 const std::string kMark = "\xEF\xBB\xBF";
-
-// UTF-8 text as UTF-16 after its byte-order mark.
-std::string Utf16(std::string_view utf8, bool big_endian) {
-  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
-  auto unit = [&](unsigned u) {
-    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-    out += big_endian ? hi : lo;
-    out += big_endian ? lo : hi;
-  };
-  for (std::size_t i = 0; i < utf8.size();) {
-    char32_t c = *NextUtf8Character(utf8, i);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      unit(0xD800 + (c >> 10));
-      unit(0xDC00 + (c & 0x3FF));
-    } else {
-      unit(c);
-    }
-  }
-  return out;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WordListReadTest,
