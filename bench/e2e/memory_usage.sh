@@ -27,16 +27,8 @@ done
 [[ -x $noseguy ]] || { echo "missing $noseguy (xscreensaver-data-extra)" >&2; exit 1; }
 [[ -x $build/sorazumi && -f $build/Sorazumi ]] || { echo "build $build first" >&2; exit 1; }
 
-work=$(mktemp -d)
-groups=()
-cleanup() {
-  for g in "${groups[@]}"; do kill -TERM -- "-$g" 2>/dev/null || true; done
-  sleep 0.2
-  for g in "${groups[@]}"; do kill -KILL -- "-$g" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=bench/e2e/process_groups.sh
+source "$(dirname "$0")/process_groups.sh"
 until_ok() {
   for _ in $(seq 600); do "$@" >/dev/null 2>&1 && return; sleep 0.05; done
   echo "timed out waiting for: $*" >&2

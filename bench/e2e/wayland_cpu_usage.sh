@@ -62,17 +62,8 @@ done
 [[ -x $build/sorazumi && -f $build/Sorazumi && -x $build/make_word_list ]] ||
   { echo "build $build first" >&2; exit 1; }
 
-work=$(mktemp -d)
-groups=()
-cleanup() {
-  # Each compositor, server and program runs in a process group of its own.
-  for g in "${groups[@]}"; do kill -TERM -- "-$g" 2>/dev/null || true; done
-  sleep 0.2
-  for g in "${groups[@]}"; do kill -KILL -- "-$g" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=bench/e2e/process_groups.sh
+source "$(dirname "$0")/process_groups.sh"
 end_groups() {
   cleanup_groups=("${groups[@]}")
   for g in "${cleanup_groups[@]}"; do kill -TERM -- "-$g" 2>/dev/null || true; done
