@@ -50,11 +50,18 @@ void RaiseToTop(GtkWidget* window) {
 
 bool StackOnItsOwn(GtkWidget* window) {
   GdkWindow* gdk_window = gtk_widget_get_window(window);
-  if (!gdk_window || !GDK_IS_X11_WINDOW(gdk_window) || gtk_widget_get_mapped(window)) return false;
+  if (!gdk_window || !GDK_IS_X11_WINDOW(gdk_window)) return false;
   GdkDisplay* display = gdk_window_get_display(gdk_window);
   {
     XErrorTrap trap(display);
-    if (HeldByWindowManager(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window)))
+    if (KeysOnlyForManagedWindows(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window))) {
+      // Managed, full-screen and kept above: the compositor then gives it
+      // the keyboard.
+      gtk_window_fullscreen(GTK_WINDOW(window));
+      return true;
+    }
+    if (gtk_widget_get_mapped(window) ||
+        HeldByWindowManager(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window)))
       return false;
   }
   gdk_window_set_override_redirect(gdk_window, TRUE);

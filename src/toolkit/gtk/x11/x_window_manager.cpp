@@ -2,9 +2,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace toolkit::gtk {
@@ -43,7 +45,47 @@ Window RootOf(Display* display, Window window) {
   return attributes.root;
 }
 
+// The name a window manager gives its check window; empty without one.
+std::string WindowManagerName(Display* display, Window window) {
+  const Window wm = SupportingWmCheck(display, RootOf(display, window));
+  if (wm == None) return {};
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* raw = nullptr;
+  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  if (XGetWindowProperty(display, wm, name, 0, 256, False, utf8, &type, &format, &count, &after,
+                         &raw) != Success)
+    return {};
+  std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+  if (type != utf8 || format != 8 || !data) return {};
+  return std::string(reinterpret_cast<const char*>(data.get()), count);
+}
+
+// Whether the X server is a Wayland compositor's: XWayland names its
+// monitors so.
+bool OnXWayland(Display* display, Window window) {
+  int event_base = 0, error_base = 0;
+  if (!XRRQueryExtension(display, &event_base, &error_base)) return false;
+  int count = 0;
+  XRRMonitorInfo* monitors = XRRGetMonitors(display, RootOf(display, window), True, &count);
+  bool xwayland = false;
+  for (int i = 0; i < count && !xwayland; ++i) {
+    char* name = monitors[i].name != None ? XGetAtomName(display, monitors[i].name) : nullptr;
+    xwayland = name && std::string(name).rfind("XWAYLAND", 0) == 0;
+    if (name) XFree(name);
+  }
+  if (monitors) XRRFreeMonitors(monitors);
+  return xwayland;
+}
+
 }  // namespace
+
+bool KeysOnlyForManagedWindows(Display* display, Window window) {
+  if (!WindowManagerRunning(display, window) || !OnXWayland(display, window)) return false;
+  return WindowManagerName(display, window) != "wlroots wm";
+}
 
 bool WindowManagerRunning(Display* display, Window window) {
   const Window wm = SupportingWmCheck(display, RootOf(display, window));
