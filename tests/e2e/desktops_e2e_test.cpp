@@ -86,7 +86,11 @@ class DesktopTest : public ::testing::TestWithParam<Way> {
     const bool lit = WaitUntil(
         [&] {
           light = LightOf(desktop_->screenshot(origin));
-          centred = light.brightest > 16 && Centred(light, origin);
+          // The light of a saying only: the desktop's own is gone under the
+          // saver.
+          const bool saying = light.brightest > 16 &&
+                              light.box.width * light.box.height * 4 < origin.width * origin.height;
+          centred = saying && Centred(light, origin);
           return centred || !saver.running();
         },
         kDeadline, milliseconds(50));

@@ -54,9 +54,10 @@ bool StackOnItsOwn(GtkWidget* window) {
   GdkDisplay* display = gdk_window_get_display(gdk_window);
   {
     XErrorTrap trap(display);
-    if (KeysOnlyForManagedWindows(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window))) {
-      // Managed, full-screen and kept above: the compositor then gives it
-      // the keyboard.
+    if (UnderXWaylandWindowManager(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window))) {
+      // A compositor gives only the windows its X window manager manages
+      // what the saver needs: the keyboard (KWin, mutter), its cursor at the
+      // map (sway), the map itself (weston). Full-screen and kept above.
       gtk_window_fullscreen(GTK_WINDOW(window));
       return true;
     }

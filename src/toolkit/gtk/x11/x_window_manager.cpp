@@ -45,24 +45,6 @@ Window RootOf(Display* display, Window window) {
   return attributes.root;
 }
 
-// The name a window manager gives its check window; empty without one.
-std::string WindowManagerName(Display* display, Window window) {
-  const Window wm = SupportingWmCheck(display, RootOf(display, window));
-  if (wm == None) return {};
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* raw = nullptr;
-  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  if (XGetWindowProperty(display, wm, name, 0, 256, False, utf8, &type, &format, &count, &after,
-                         &raw) != Success)
-    return {};
-  std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
-  if (type != utf8 || format != 8 || !data) return {};
-  return std::string(reinterpret_cast<const char*>(data.get()), count);
-}
-
 // Whether the X server is a Wayland compositor's: XWayland names its
 // monitors so.
 bool OnXWayland(Display* display, Window window) {
@@ -82,9 +64,8 @@ bool OnXWayland(Display* display, Window window) {
 
 }  // namespace
 
-bool KeysOnlyForManagedWindows(Display* display, Window window) {
-  if (!WindowManagerRunning(display, window) || !OnXWayland(display, window)) return false;
-  return WindowManagerName(display, window) != "wlroots wm";
+bool UnderXWaylandWindowManager(Display* display, Window window) {
+  return WindowManagerRunning(display, window) && OnXWayland(display, window);
 }
 
 bool WindowManagerRunning(Display* display, Window window) {

@@ -13,12 +13,9 @@ bool WindowManagerRunning(Display* display, Window window);
 // inside an X error trap.
 bool HeldByWindowManager(Display* display, Window window);
 
-// Whether the window manager is a Wayland compositor's that hands the
-// keyboard only to the X windows it manages: under XWayland the X focus
-// alone brings no keys, and KWin's, mutter's and weston's window managers
-// give an override-redirect window none (weston's does not even show one).
-// wlroots' own (sway, phoc) does. Call inside an X error trap.
-bool KeysOnlyForManagedWindows(Display* display, Window window);
+// Whether a window manager runs and the X server is a Wayland compositor's
+// (XWayland). Call inside an X error trap.
+bool UnderXWaylandWindowManager(Display* display, Window window);
 
 // Adds `state` (e.g. "_NET_WM_STATE_ABOVE") to the window's _NET_WM_STATE, as a
 // window manager would; used when none runs. Call inside an X error trap.
