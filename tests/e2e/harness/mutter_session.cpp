@@ -111,9 +111,12 @@ MutterSession::MutterSession(int width, int height) : width_(width), height_(hei
     throw HarnessError("mutter's remote desktop did not start: " + answer + "\n" +
                        ReadText(dir_.path() / "remote.log"));
   node_ = answer.substr(5);
-  // A virtual keyboard's device comes with its first key, which is lost:
-  // a modifier of no effect makes it before any key that counts.
+  // A virtual device comes with its first event, which is lost: a modifier
+  // of no effect makes the keyboard, and a move the pointer, before any
+  // event that counts. The pointer rests at the corner.
   key(0xffe1);
+  pointer_to(1, 1);
+  pointer_to(0, 0);
 }
 
 MutterSession::~MutterSession() {
