@@ -1,10 +1,12 @@
 // The saver and the dialog on the desktops people run, each a private
 // headless compositor started here: KWin (natively and through its X
-// server) and mutter (its default way, and the X way a user can ask for).
+// server), mutter and weston (their default sessions, and the X way a user
+// can ask for).
 // A key ends the saver at every start, so do a click on the saying and both
 // drags; the saying stands on the output at the layout's origin; the dialog
 // takes every key typed once it shows.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +17,9 @@
 #include "e2e/harness/kwin_session.h"
 #include "e2e/harness/light.h"
 #include "e2e/harness/mutter_session.h"
+#include "e2e/harness/phoc_session.h"
 #include "e2e/harness/wait.h"
+#include "e2e/harness/weston_session.h"
 #include "e2e_fixture.h"
 #include "store/word_list_file.h"
 #include "wayland_saver.h"
@@ -43,6 +47,16 @@ std::unique_ptr<Desktop> Kwin(int outputs, bool xwayland) {
       KwinSessionOptions{.width = 1280, .height = 720, .outputs = outputs, .xwayland = xwayland});
 }
 
+std::unique_ptr<Desktop> Weston() {
+  return std::make_unique<WestonSession>(
+      WestonSessionOptions{.width = 1280, .height = 720, .xwayland = true, .with_input = true});
+}
+
+std::unique_ptr<Desktop> Phoc(int outputs, bool with_input) {
+  return std::make_unique<PhocSession>(
+      std::vector<std::pair<int, int>>(static_cast<std::size_t>(outputs), {1280, 720}), with_input);
+}
+
 const Way kWays[] = {
     {"kwin_native", [](int n) { return Kwin(n, true); }, {}},
     {"kwin_x_way", [](int n) { return Kwin(n, true); }, {{"GDK_BACKEND", "x11"}}},
@@ -50,6 +64,9 @@ const Way kWays[] = {
     {"mutter_x_way",
      [](int) { return std::make_unique<MutterSession>(1280, 720); },
      {{"GDK_BACKEND", "x11"}}},
+    {"weston_default", [](int) { return Weston(); }, {}},
+    {"phoc_x_way", [](int n) { return Phoc(n, true); }, {{"GDK_BACKEND", "x11"}}},
+    {"weston_x_way", [](int) { return Weston(); }, {{"GDK_BACKEND", "x11"}}},
 };
 
 void PrintTo(const Way& way, std::ostream* out) { *out << way.name; }
@@ -199,11 +216,20 @@ TEST_P(TwoOutputsTest, TheSayingStandsOnTheOriginsOutput) {
   ASSERT_TRUE(shows_saying(*saver, light));
   const Light other = LightOf(desktop_->screenshot(outputs[1]));
   EXPECT_EQ(other.brightest, 0) << "the other output shows light at " << other.box;
-  desktop_->key('a');
+  saver->signal(SIGTERM);
   EXPECT_TRUE(ExitsWith(*saver, 0, kEnd)) << saver->output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, TwoOutputsTest, ::testing::Values(kWays[0], kWays[1]), WayName);
+// phoc with no input devices: wayvnc's make it fault under the native saver.
+// Natively phoc itself places the saying for now (on its first-listed output,
+// the right-hand one): not here yet.
+const Way kTwoOutputWays[] = {
+    kWays[0],
+    kWays[1],
+    {"phoc_x_way", [](int n) { return Phoc(n, false); }, {{"GDK_BACKEND", "x11"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, TwoOutputsTest, ::testing::ValuesIn(kTwoOutputWays), WayName);
 
 }  // namespace
 }  // namespace e2e
