@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "e2e/harness/desktop.h"
 #include "e2e/harness/kwin_session.h"
@@ -20,9 +21,13 @@
 #include "e2e/harness/phoc_session.h"
 #include "e2e/harness/wait.h"
 #include "e2e/harness/weston_session.h"
+#include "e2e/harness/x_observer.h"
 #include "e2e_fixture.h"
 #include "store/word_list_file.h"
+#include "support/scoped_env.h"
 #include "wayland_saver.h"
+// After gtest: Xlib defines None.
+#include <X11/Xlib.h>
 
 namespace e2e {
 namespace {
@@ -33,6 +38,7 @@ using std::chrono::seconds;
 constexpr seconds kEnd(10);
 constexpr unsigned kShift = 0xffe1;
 constexpr unsigned kTab = 0xff09;
+constexpr unsigned kLeftTab = 0xfe20;  // what shift and tab give
 constexpr unsigned kReturn = 0xff0d;
 
 // A desktop and the way the saver takes on it.
@@ -160,10 +166,11 @@ TEST_P(DesktopTest, AClickOnTheSayingAndBothDragsEndIt) {
   }
 }
 
-// A shift and tab, the focus's way back.
+// A shift and tab, the focus's way back: named as the keyboard gives it,
+// lest a remote keyboard let go of the shift to make a plain tab.
 void BackTab(Desktop& d) {
   d.key_event(kShift, true);
-  d.key(kTab);
+  d.key(kLeftTab);
   d.key_event(kShift, false);
 }
 
@@ -172,20 +179,18 @@ void BackTab(Desktop& d) {
 // with (on "設定").
 TEST_P(DesktopTest, TheDialogTakesEveryKeyTypedOnceItShows) {
   start_desktop();
-  const Rect origin = desktop_->outputs().at(0);
-  const RgbImage before = desktop_->screenshot(origin);
+  // It goes through the compositor's X server: shown once it is viewable
+  // there with the keyboard focus, as the compositor hands it over.
+  const std::map<std::string, std::string> session = desktop_->client_variables();
+  ASSERT_TRUE(session.count("DISPLAY"));
+  std::optional<testing_support::ScopedEnv> auth;
+  if (session.count("XAUTHORITY")) auth.emplace("XAUTHORITY", session.at("XAUTHORITY").c_str());
+  XObserver observer(session.at("DISPLAY"));
   auto dialog = start("/c");
-  // Shown: a good part of the screen is no longer what it was.
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const RgbImage now = desktop_->screenshot(origin);
-        std::size_t changed = 0;
-        for (std::size_t i = 0; i < now.pixels.size() && i < before.pixels.size(); ++i)
-          changed += !(now.pixels[i] == before.pixels[i]);
-        return changed > now.pixels.size() / 20 || !dialog->running();
-      },
-      kDeadline, milliseconds(50)))
-      << dialog->output() << desktop_->log();
+  const std::optional<Window> window = observer.wait_viewable("設定", kDeadline);
+  ASSERT_TRUE(window) << dialog->output() << desktop_->log();
+  ASSERT_TRUE(WaitUntil([&] { return observer.has_focus(*window); }, kDeadline))
+      << observer.describe();
   BackTab(*desktop_);  // the scroll bar
   BackTab(*desktop_);  // the box for a new saying
   desktop_->type("abc");

@@ -11,13 +11,17 @@ void Desktop::type(const std::string& text) {
   for (char c : text) key(static_cast<unsigned char>(c));
 }
 
+// A hand comes to the point before it presses: a wlroots compositor gives a
+// window that mapped under a resting pointer no pointer events until it moves.
 void Desktop::click(int x, int y) {
+  pointer_to(x > 8 ? x - 8 : x + 8, y);
   pointer_to(x, y);
   button_event(1, true);
   button_event(1, false);
 }
 
 void Desktop::drag(int x1, int y1, int x2, int y2, int button) {
+  pointer_to(x1 > 8 ? x1 - 8 : x1 + 8, y1);
   pointer_to(x1, y1);
   button_event(button, true);
   constexpr int kSteps = 8;

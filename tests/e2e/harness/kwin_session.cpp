@@ -42,12 +42,12 @@ std::map<std::string, std::string> ReadVariables(const std::filesystem::path& pa
 // Linux's code of the key an X keysym names on a US keyboard; 0 if none here.
 unsigned EvdevKey(unsigned keysym) {
   static const std::map<unsigned, unsigned> kKeys = {
-      {0xff1b, 1}, {0xff09, 15}, {0xff0d, 28}, {0xffe1, 42}, {0xff08, 14}, {0xff57, 107},
-      {' ', 57},   {'-', 12},    {'q', 16},    {'w', 17},    {'e', 18},    {'r', 19},
-      {'t', 20},   {'y', 21},    {'u', 22},    {'i', 23},    {'o', 24},    {'p', 25},
-      {'a', 30},   {'s', 31},    {'d', 32},    {'f', 33},    {'g', 34},    {'h', 35},
-      {'j', 36},   {'k', 37},    {'l', 38},    {'z', 44},    {'x', 45},    {'c', 46},
-      {'v', 47},   {'b', 48},    {'n', 49},    {'m', 50},    {'0', 11}};
+      {0xff1b, 1},   {0xff09, 15}, {0xfe20, 15}, {0xff0d, 28}, {0xffe1, 42}, {0xff08, 14},
+      {0xff57, 107}, {' ', 57},    {'-', 12},    {'q', 16},    {'w', 17},    {'e', 18},
+      {'r', 19},     {'t', 20},    {'y', 21},    {'u', 22},    {'i', 23},    {'o', 24},
+      {'p', 25},     {'a', 30},    {'s', 31},    {'d', 32},    {'f', 33},    {'g', 34},
+      {'h', 35},     {'j', 36},    {'k', 37},    {'l', 38},    {'z', 44},    {'x', 45},
+      {'c', 46},     {'v', 47},    {'b', 48},    {'n', 49},    {'m', 50},    {'0', 11}};
   if (keysym >= '1' && keysym <= '9') return keysym - '1' + 2;
   const auto it = kKeys.find(keysym);
   return it == kKeys.end() ? 0 : it->second;
