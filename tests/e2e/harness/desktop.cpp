@@ -14,8 +14,8 @@ void Desktop::type(const std::string& text) {
 // A hand comes to the point before it presses: a wlroots compositor gives a
 // window that mapped under a resting pointer no pointer events until it moves.
 void Desktop::click(int x, int y) {
-  pointer_to(x > 8 ? x - 8 : x + 8, y);
-  pointer_to(x, y);
+  const int from = x > 40 ? x - 40 : x + 40;
+  for (int i = 0; i <= 4; ++i) pointer_to(from + (x - from) * i / 4, y);
   button_event(1, true);
   button_event(1, false);
 }
