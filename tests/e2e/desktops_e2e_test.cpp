@@ -58,9 +58,9 @@ std::unique_ptr<Desktop> Weston() {
       WestonSessionOptions{.width = 1280, .height = 720, .xwayland = true, .with_input = true});
 }
 
-std::unique_ptr<Desktop> Phoc(int outputs, bool with_input) {
+std::unique_ptr<Desktop> Phoc(int outputs) {
   return std::make_unique<PhocSession>(
-      std::vector<std::pair<int, int>>(static_cast<std::size_t>(outputs), {1280, 720}), with_input);
+      std::vector<std::pair<int, int>>(static_cast<std::size_t>(outputs), {1280, 720}), true);
 }
 
 const Way kWays[] = {
@@ -71,7 +71,7 @@ const Way kWays[] = {
      [](int) { return std::make_unique<MutterSession>(1280, 720); },
      {{"GDK_BACKEND", "x11"}}},
     {"weston_default", [](int) { return Weston(); }, {}},
-    {"phoc_x_way", [](int n) { return Phoc(n, true); }, {{"GDK_BACKEND", "x11"}}},
+    {"phoc_x_way", [](int n) { return Phoc(n); }, {{"GDK_BACKEND", "x11"}}},
     {"weston_x_way", [](int) { return Weston(); }, {{"GDK_BACKEND", "x11"}}},
 };
 
@@ -235,13 +235,12 @@ TEST_P(TwoOutputsTest, TheSayingStandsOnTheOriginsOutput) {
   EXPECT_TRUE(ExitsWith(*saver, 0, kEnd)) << saver->output();
 }
 
-// phoc with no input devices: wayvnc's make it fault under the native saver.
-// Natively phoc itself places the saying for now (on its first-listed output,
-// the right-hand one): not here yet.
+// Not phoc yet: natively the saying stands on its first-listed output (the
+// right-hand one), and through its X server the cover over that output
+// lands on the origin's after its map, over the saying.
 const Way kTwoOutputWays[] = {
     kWays[0],
     kWays[1],
-    {"phoc_x_way", [](int n) { return Phoc(n, false); }, {{"GDK_BACKEND", "x11"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Desktops, TwoOutputsTest, ::testing::ValuesIn(kTwoOutputWays), WayName);
