@@ -210,12 +210,11 @@ TEST_P(DesktopTest, TheDialogTakesEveryKeyTypedOnceItShows) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest, ::testing::ValuesIn(kWays), WayName);
 
-// Not phoc's X server: after a saver that a press or a drag ended, it tells
-// the next saver's window of a button still held, which ends that at its
-// first move.
+// Not phoc's X server nor weston's: after a saver that a press or a drag
+// ended, they tell the next saver's window of a button still held, which
+// ends that at its first move or keeps its click from being one.
 INSTANTIATE_TEST_SUITE_P(Desktops, GestureTest,
-                         ::testing::Values(kWays[0], kWays[1], kWays[2], kWays[3], kWays[4],
-                                           kWays[6]),
+                         ::testing::Values(kWays[0], kWays[1], kWays[2], kWays[3], kWays[4]),
                          WayName);
 
 // With two outputs the saying stands on the one at the layout's origin and
