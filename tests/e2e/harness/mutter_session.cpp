@@ -91,6 +91,12 @@ MutterSession::MutterSession(int width, int height) : width_(width), height_(hei
 
   std::map<std::string, std::string> client = env;
   for (const auto& [k, v] : variables_) client[k] = v;
+  // Its X server answers: an X client's connection would otherwise wait on
+  // it for ever.
+  Subprocess probe(SubprocessOptions{{"xdpyinfo"}, client, {}, dir_.path() / "xdpyinfo.log", {}});
+  const auto answered = probe.wait_exit(kDeadline);
+  if (!answered || !answered->success())
+    throw HarnessError("mutter's X server does not answer:\n" + log());
   // The screen cast needs PipeWire, which started beside mutter: asked
   // again until it streams.
   std::string answer;
