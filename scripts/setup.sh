@@ -15,16 +15,26 @@ packages=(
   libgarcon-1-dev gir1.2-garcon-1.0 mate-screensaver gir1.2-matemenu-2.0
   dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
   libgtk-layer-shell-dev libwayland-dev sway xwayland swayidle grim wtype wayvnc weston
+  kwin-wayland mutter phoc pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools
+  plasma-wayland-protocols
   ibus ibus-gtk3 ibus-anthy
-  locales libc-l10n
-  kwin-wayland
+  libc-l10n
 )
+
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+
+# X servers' sockets go there; mutter starts its X server only where the
+# folder has the mode every system gives it (a container may lack it).
+x11_sockets=/tmp/.X11-unix
+if [ ! -d "$x11_sockets" ] || [ "$(stat -c %a "$x11_sockets")" != 1777 ]; then
+  "${sudo[@]}" mkdir -p "$x11_sockets"
+  "${sudo[@]}" chmod 1777 "$x11_sockets"
+fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 if [ ${#missing[@]} -ne 0 ]; then
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq

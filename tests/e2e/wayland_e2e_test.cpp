@@ -597,6 +597,54 @@ INSTANTIATE_TEST_SUITE_P(Gestures, XWaylandGestureTest,
                                            XGesture::RightDrag),
                          XGestureName);
 
+// The compositor's arrow, resting where the saver maps, is gone from its
+// first frame: not only once the pointer moves.
+TEST_F(XWaylandSaverTest, TheArrowIsHiddenFromTheFirstFrame) {
+  // A desktop of a colour, so that black is the saver's.
+  w_.session().swaymsg({"output", "*", "bg", "#3366aa", "solid_color"});
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return w_.session().screenshot(first()).at(5, 5) == Rgb{0x33, 0x66, 0xaa};
+      },
+      kStart, milliseconds(50)));
+  VncInput input(w_.session(), first());
+  constexpr int kRestX = 200, kRestY = 150;
+  input.pointer(kRestX, kRestY, 0);
+  const Rect around{kRestX - 8, kRestY - 8, 40, 40};
+  const auto inside = [&](int x, int y) {
+    return x >= around.x && x < around.x + around.width && y >= around.y &&
+           y < around.y + around.height;
+  };
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run + 1));
+    auto saver = w_.start({"/s"}, x_way());
+    // Covered: black all over but where the arrow rests.
+    int ink = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const RgbImage shot = w_.session().screenshot(first());
+          bool black = true;
+          ink = 0;
+          for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+              const Rgb p = shot.at(x, y);
+              const int v = std::max({int{p.r}, int{p.g}, int{p.b}});
+              if (inside(x, y))
+                ink = std::max(ink, v);
+              else if (v != 0)
+                black = false;
+            }
+          return black;
+        },
+        kStart, milliseconds(50)))
+        << saver->output();
+    EXPECT_EQ(ink, 0) << "the arrow stays drawn over the saver; "
+                      << SaveArtifact(w_.session().screenshot(first()), "arrow_over_the_saver");
+    saver->signal(SIGTERM);
+    ASSERT_TRUE(ExitsWith(*saver, 0, kEnd));
+  }
+}
+
 // The guard holds between the two ways, whichever started first.
 TEST_F(XWaylandSaverTest, ASecondStartEndsAtOnceOnEitherSide) {
   for (bool x_first : {true, false}) {

@@ -26,8 +26,10 @@ DisplayWay ChooseDisplayWay(GtkPurpose purpose, const SessionFacts& facts,
   if (!wayland) return DisplayWay::kX11;
   if (purpose == GtkPurpose::kDialog)
     return facts.x_display && first != "wayland" ? DisplayWay::kX11 : DisplayWay::kWaylandWindows;
-  if (offers_layer_shell()) return DisplayWay::kWaylandOverlay;
-  return facts.x_display && first != "wayland" ? DisplayWay::kX11 : DisplayWay::kWaylandFullScreen;
+  // Without an overlay layer the compositor's own full-screen windows still
+  // get the keyboard at their map, which its X window manager does not
+  // promise a window it does not manage (mutter, weston, KWin).
+  return offers_layer_shell() ? DisplayWay::kWaylandOverlay : DisplayWay::kWaylandFullScreen;
 }
 
 }  // namespace toolkit::gtk

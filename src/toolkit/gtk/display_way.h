@@ -27,11 +27,11 @@ struct SessionFacts {
 };
 
 // The way for `purpose`: natively on Wayland where the session is Wayland and
-// the user did not ask GDK for X11 first; for the saver only where the
-// compositor has an overlay layer (`offers_layer_shell`, asked only then),
-// else through X where there is an X server. The settings dialog goes
-// through X where there is one: its placement and its window manager's
-// hints are X's.
+// the user did not ask GDK for X11 first: the saver on the compositor's
+// overlay layer where it has one (`offers_layer_shell`, asked only then),
+// else as full-screen windows, an X server beside it or not. The settings
+// dialog goes through X where there is one: its placement and its window
+// manager's hints are X's.
 DisplayWay ChooseDisplayWay(GtkPurpose purpose, const SessionFacts& facts,
                             const std::function<bool()>& offers_layer_shell);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -45,10 +46,22 @@ void PutU16(std::vector<std::uint8_t>& m, unsigned v) {
 
 }  // namespace
 
-VncInput::VncInput(const WaylandSession& session, const std::string& output) {
+VncInput::VncInput(const WaylandSession& session, const std::string& output)
+    : VncInput(session.client_variables(), output, [&] { return SeatReady(session); }) {}
+
+VncInput::VncInput(const std::map<std::string, std::string>& client_env, const std::string& output,
+                   const std::function<bool()>& seat_ready) {
   const std::filesystem::path path = dir_.path() / "socket";
-  server_ = session.start_client({"wayvnc", "--unix-socket", "--output=" + output, path.string()},
-                                 {}, dir_.path() / "wayvnc.log");
+  std::map<std::string, std::string> env;
+  for (const char* name : {"PATH", "LANG", "LC_ALL", "HOME", "TMPDIR", "SORAZUMI_TEST_RUN"})
+    if (const char* v = std::getenv(name)) env[name] = v;
+  for (const auto& [k, v] : client_env) env[k] = v;
+  server_ = std::make_unique<Subprocess>(
+      SubprocessOptions{{"wayvnc", "--unix-socket", "--output=" + output, path.string()},
+                        env,
+                        {},
+                        dir_.path() / "wayvnc.log",
+                        {}});
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
@@ -101,7 +114,7 @@ VncInput::VncInput(const WaylandSession& session, const std::string& output) {
   std::vector<char> name(name_length);
   receive(name.data(), name.size());
 
-  if (!WaitUntil([&] { return SeatReady(session); }, kStartTimeout))
+  if (!WaitUntil(seat_ready, kStartTimeout))
     throw HarnessError("the compositor took in no pointer and keyboard from wayvnc");
 }
 
@@ -196,11 +209,14 @@ void VncInput::click(int x, int y, int buttons) {
 }
 
 void VncInput::key(unsigned keysym) {
-  for (std::uint8_t down : {1, 0}) {
-    std::vector<std::uint8_t> m{4, down, 0, 0};
-    for (int shift : {24, 16, 8, 0}) m.push_back(static_cast<std::uint8_t>(keysym >> shift));
-    send(m.data(), m.size());
-  }
+  key_event(keysym, true);
+  key_event(keysym, false);
+}
+
+void VncInput::key_event(unsigned keysym, bool down) {
+  std::vector<std::uint8_t> m{4, static_cast<std::uint8_t>(down ? 1 : 0), 0, 0};
+  for (int shift : {24, 16, 8, 0}) m.push_back(static_cast<std::uint8_t>(keysym >> shift));
+  send(m.data(), m.size());
   sync();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -18,6 +20,10 @@ class VncInput {
   // Waits until the compositor lists the new pointer and keyboard, with its
   // key map taken in. Throws HarnessError when wayvnc does not come up.
   VncInput(const WaylandSession& session, const std::string& output);
+  // On another wlroots compositor, whose clients find it by these
+  // variables; `seat_ready` tells when it took in the new devices.
+  VncInput(const std::map<std::string, std::string>& client_env, const std::string& output,
+           const std::function<bool()>& seat_ready);
   VncInput(const VncInput&) = delete;
   VncInput& operator=(const VncInput&) = delete;
   ~VncInput();
@@ -29,6 +35,8 @@ class VncInput {
   void click(int x, int y, int buttons = 1);
   // A press and release of an X keysym (0xff1b Escape, 'a'...).
   void key(unsigned keysym);
+  // A press or a release alone.
+  void key_event(unsigned keysym, bool down);
   // Returns once wayvnc has handed everything sent so far to the compositor:
   // it answers a picture request only after the input before it. Each of the
   // calls above ends with it.

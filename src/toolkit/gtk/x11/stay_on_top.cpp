@@ -50,11 +50,19 @@ void RaiseToTop(GtkWidget* window) {
 
 bool StackOnItsOwn(GtkWidget* window) {
   GdkWindow* gdk_window = gtk_widget_get_window(window);
-  if (!gdk_window || !GDK_IS_X11_WINDOW(gdk_window) || gtk_widget_get_mapped(window)) return false;
+  if (!gdk_window || !GDK_IS_X11_WINDOW(gdk_window)) return false;
   GdkDisplay* display = gdk_window_get_display(gdk_window);
   {
     XErrorTrap trap(display);
-    if (HeldByWindowManager(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window)))
+    if (UnderXWaylandWindowManager(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window))) {
+      // A compositor gives only the windows its X window manager manages
+      // what the saver needs: the keyboard (KWin, mutter), its cursor at the
+      // map (sway), the map itself (weston). Full-screen and kept above.
+      gtk_window_fullscreen(GTK_WINDOW(window));
+      return true;
+    }
+    if (gtk_widget_get_mapped(window) ||
+        HeldByWindowManager(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(gdk_window)))
       return false;
   }
   gdk_window_set_override_redirect(gdk_window, TRUE);

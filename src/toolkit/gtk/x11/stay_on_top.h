@@ -17,7 +17,10 @@ void RaiseToTop(GtkWidget* window);
 // raises are its own: a window manager keeps the windows it manages below
 // other programs' popups, and redirects their raises. Nothing is done, and
 // false returned, while the window is mapped or a window manager still holds
-// it after a hide (it would go on managing it).
+// it after a hide (it would go on managing it). Under a Wayland compositor's
+// X window manager, which gives the keyboard, the pointer's cursor and even
+// the map only to windows it manages, the window stays managed and goes
+// full-screen instead, and true is returned.
 bool StackOnItsOwn(GtkWidget* window);
 
 }  // namespace toolkit::gtk

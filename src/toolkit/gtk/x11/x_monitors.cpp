@@ -34,6 +34,18 @@ std::vector<Monitor> ReadMonitors(Display* display, Window root) {
     const XRRMonitorInfo& m = list.get()[i];
     out.push_back({{m.x, m.y, m.width, m.height}, m.primary != 0});
   }
+  // None marked (a compositor's X server may list its outputs in any
+  // order): the one at the layout's origin is the primary, as the
+  // compositor's own first place.
+  bool marked = false;
+  for (const Monitor& m : out) marked = marked || m.primary;
+  if (!marked)
+    for (Monitor& m : out)
+      if (m.rect.x <= 0 && m.rect.y <= 0 && m.rect.x + m.rect.width > 0 &&
+          m.rect.y + m.rect.height > 0) {
+        m.primary = true;
+        break;
+      }
   return out;
 }
 

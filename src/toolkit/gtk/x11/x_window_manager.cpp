@@ -2,9 +2,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace toolkit::gtk {
@@ -43,7 +45,28 @@ Window RootOf(Display* display, Window window) {
   return attributes.root;
 }
 
+// Whether the X server is a Wayland compositor's: XWayland names its
+// monitors so.
+bool OnXWayland(Display* display, Window window) {
+  int event_base = 0, error_base = 0;
+  if (!XRRQueryExtension(display, &event_base, &error_base)) return false;
+  int count = 0;
+  XRRMonitorInfo* monitors = XRRGetMonitors(display, RootOf(display, window), True, &count);
+  bool xwayland = false;
+  for (int i = 0; i < count && !xwayland; ++i) {
+    char* name = monitors[i].name != None ? XGetAtomName(display, monitors[i].name) : nullptr;
+    xwayland = name && std::string(name).rfind("XWAYLAND", 0) == 0;
+    if (name) XFree(name);
+  }
+  if (monitors) XRRFreeMonitors(monitors);
+  return xwayland;
+}
+
 }  // namespace
+
+bool UnderXWaylandWindowManager(Display* display, Window window) {
+  return WindowManagerRunning(display, window) && OnXWayland(display, window);
+}
 
 bool WindowManagerRunning(Display* display, Window window) {
   const Window wm = SupportingWmCheck(display, RootOf(display, window));

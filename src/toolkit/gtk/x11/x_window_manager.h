@@ -13,6 +13,10 @@ bool WindowManagerRunning(Display* display, Window window);
 // inside an X error trap.
 bool HeldByWindowManager(Display* display, Window window);
 
+// Whether a window manager runs and the X server is a Wayland compositor's
+// (XWayland). Call inside an X error trap.
+bool UnderXWaylandWindowManager(Display* display, Window window);
+
 // Adds `state` (e.g. "_NET_WM_STATE_ABOVE") to the window's _NET_WM_STATE, as a
 // window manager would; used when none runs. Call inside an X error trap.
 void AddNetWmState(Display* display, Window window, const char* state);
