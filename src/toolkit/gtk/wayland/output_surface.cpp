@@ -33,11 +33,11 @@ OutputSurface::OutputSurface(GdkMonitor* monitor, OutputCover cover, const std::
       events_(std::move(events)),
       loop_(std::move(loop)) {
   if (cursor) cursor_.reset(GDK_CURSOR(g_object_ref(cursor)));
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWindow* w = GTK_WINDOW(window_);
+  window_.reset(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  GtkWindow* w = GTK_WINDOW(window_.get());
   gtk_window_set_title(w, title.c_str());
   gtk_window_set_decorated(w, FALSE);
-  gtk_widget_set_app_paintable(window_, TRUE);
+  gtk_widget_set_app_paintable(window_.get(), TRUE);
   if (cover == OutputCover::kOverlayLayer) {
     gtk_layer_init_for_window(w);
     gtk_layer_set_namespace(w, "sorazumi");
@@ -52,34 +52,31 @@ OutputSurface::OutputSurface(GdkMonitor* monitor, OutputCover cover, const std::
   } else {
     gtk_window_fullscreen_on_monitor(w, gdk_screen_get_default(), MonitorIndex(monitor));
   }
-  gtk_widget_add_events(window_, GDK_KEY_PRESS_MASK | GDK_BUTTON_PRESS_MASK |
-                                     GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
-  g_signal_connect(window_, "draw", G_CALLBACK(OnDraw), this);
-  g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
-  g_signal_connect(window_, "button-press-event", G_CALLBACK(OnButtonPress), this);
-  g_signal_connect(window_, "button-release-event", G_CALLBACK(OnButtonRelease), this);
-  g_signal_connect(window_, "motion-notify-event", G_CALLBACK(OnMotion), this);
-  g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
-  g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
-  gtk_widget_show(window_);
+  gtk_widget_add_events(window_.get(), GDK_KEY_PRESS_MASK | GDK_BUTTON_PRESS_MASK |
+                                           GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+  g_signal_connect(window_.get(), "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(window_.get(), "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(window_.get(), "button-release-event", G_CALLBACK(OnButtonRelease), this);
+  g_signal_connect(window_.get(), "motion-notify-event", G_CALLBACK(OnMotion), this);
+  g_signal_connect(window_.get(), "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window_.get(), "realize", G_CALLBACK(OnRealize), this);
+  gtk_widget_show(window_.get());
 }
 
-OutputSurface::~OutputSurface() {
-  g_signal_handlers_disconnect_by_data(window_, this);
-  gtk_widget_destroy(window_);
-}
+OutputSurface::~OutputSurface() { g_signal_handlers_disconnect_by_data(window_.get(), this); }
 
-int OutputSurface::scale() const { return std::max(1, gtk_widget_get_scale_factor(window_)); }
+int OutputSurface::scale() const { return std::max(1, gtk_widget_get_scale_factor(window_.get())); }
 
 void OutputSurface::invalidate(const PixelRect& rect) {
   if (rect.empty()) return;
   const double s = scale();
   const PixelRect r =
       OuterPixels(rect.x / s, rect.y / s, (rect.x + rect.width) / s, (rect.y + rect.height) / s);
-  gtk_widget_queue_draw_area(window_, r.x, r.y, r.width, r.height);
+  gtk_widget_queue_draw_area(window_.get(), r.x, r.y, r.width, r.height);
 }
 
-void OutputSurface::invalidate_all() { gtk_widget_queue_draw(window_); }
+void OutputSurface::invalidate_all() { gtk_widget_queue_draw(window_.get()); }
 
 void OutputSurface::set_cursor(GdkCursor* cursor) {
   cursor_.reset(cursor ? GDK_CURSOR(g_object_ref(cursor)) : nullptr);
@@ -87,11 +84,11 @@ void OutputSurface::set_cursor(GdkCursor* cursor) {
 }
 
 void OutputSurface::set_title(const std::string& title) {
-  gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+  gtk_window_set_title(GTK_WINDOW(window_.get()), title.c_str());
 }
 
 void OutputSurface::apply_cursor() {
-  if (GdkWindow* gdk_window = gtk_widget_get_window(window_))
+  if (GdkWindow* gdk_window = gtk_widget_get_window(window_.get()))
     gdk_window_set_cursor(gdk_window, cursor_.get());
 }
 
@@ -106,7 +103,7 @@ gboolean OutputSurface::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   // on an X screen of that size.
   const double scale = s->scale();
   cairo_scale(cr, 1 / scale, 1 / scale);
-  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+  const CairoRectangleListPtr list(cairo_copy_clip_rectangle_list(cr));
   if (list->status != CAIRO_STATUS_SUCCESS || !s->events_.paint || !s->live()) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -118,7 +115,6 @@ gboolean OutputSurface::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
       if (!clip.empty()) s->events_.paint(cr, clip);
     }
   }
-  cairo_rectangle_list_destroy(list);
   cairo_restore(cr);
   return TRUE;
 }

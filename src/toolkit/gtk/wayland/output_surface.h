@@ -6,6 +6,7 @@
 
 #include "toolkit/graphics/pixel_rect.h"
 #include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/loop_state.h"
 
 namespace toolkit::gtk::wayland {
@@ -47,7 +48,7 @@ class OutputSurface {
   void set_cursor(GdkCursor* cursor);
   void set_title(const std::string& title);
   // Its GDK window once realized; null before.
-  GdkWindow* gdk_window() const { return gtk_widget_get_window(window_); }
+  GdkWindow* gdk_window() const { return gtk_widget_get_window(window_.get()); }
 
  private:
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
@@ -64,7 +65,7 @@ class OutputSurface {
   GObjectPtr<GdkCursor> cursor_;
   SurfaceEvents events_;
   std::shared_ptr<const LoopState> loop_;
-  GtkWidget* window_ = nullptr;  // owned: destroyed with this
+  OwnedWidget window_;  // last: destroyed first, before what its handlers use
 };
 
 }  // namespace toolkit::gtk::wayland

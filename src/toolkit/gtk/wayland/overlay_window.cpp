@@ -41,8 +41,6 @@ OverlayWindow::OverlayWindow(WindowHost& host, OutputCover cover,
 
 OverlayWindow::~OverlayWindow() {
   g_signal_handlers_disconnect_by_data(display_, this);
-  if (sync_idle_ != 0) g_source_remove(sync_idle_);
-  if (paint_idle_ != 0) g_source_remove(paint_idle_);
   drop_inset();
   surfaces_.clear();
 }
@@ -52,12 +50,12 @@ void OverlayWindow::OnMonitorsChanged(GdkDisplay*, GdkMonitor*, gpointer self) {
 }
 
 void OverlayWindow::schedule_sync() {
-  if (sync_idle_ == 0) sync_idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, &Sync, this, nullptr);
+  if (!sync_idle_) sync_idle_.reset(g_idle_add_full(G_PRIORITY_DEFAULT, &Sync, this, nullptr));
 }
 
 gboolean OverlayWindow::Sync(gpointer self) {
   auto* w = static_cast<OverlayWindow*>(self);
-  w->sync_idle_ = 0;
+  w->sync_idle_.release();  // GLib removes it as it returns
   w->sync();
   return G_SOURCE_REMOVE;
 }
@@ -198,13 +196,13 @@ void OverlayWindow::invalidate(const PixelRect& rect) {
   if (!primary() || rect.empty()) return;
   const PixelRect at = geometry_.value_or(PixelRect{});
   pending_.push_back(PixelRect{rect.x + at.x, rect.y + at.y, rect.width, rect.height});
-  if (paint_idle_ == 0)
-    paint_idle_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE, &PaintPending, this, nullptr);
+  if (!paint_idle_)
+    paint_idle_.reset(g_idle_add_full(G_PRIORITY_HIGH_IDLE, &PaintPending, this, nullptr));
 }
 
 gboolean OverlayWindow::PaintPending(gpointer self) {
   auto* w = static_cast<OverlayWindow*>(self);
-  w->paint_idle_ = 0;
+  w->paint_idle_.release();  // GLib removes it as it returns
   w->paint_pending();
   return G_SOURCE_REMOVE;
 }
@@ -214,10 +212,8 @@ void OverlayWindow::OnWindowFrame(GdkFrameClock*, gpointer self) {
 }
 
 void OverlayWindow::paint_pending() {
-  if (paint_idle_ != 0) {
-    g_source_remove(paint_idle_);
-    paint_idle_ = 0;
-  }
+  // Painted now: the idle that would have painted them is not needed.
+  paint_idle_.reset();
   const std::vector<PixelRect> rects = std::exchange(pending_, {});
   if (!primary() || rects.empty()) return;
   if (cover_ != OutputCover::kOverlayLayer || inset_fails_) {

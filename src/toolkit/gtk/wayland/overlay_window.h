@@ -8,6 +8,7 @@
 
 #include "toolkit/backend.h"
 #include "toolkit/gtk/gobject_ptr.h"
+#include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/loop_state.h"
 #include "toolkit/gtk/wayland/inset_plan.h"
 #include "toolkit/gtk/wayland/output_surface.h"
@@ -71,11 +72,11 @@ class OverlayWindow : public NativeWindow {
   std::optional<PixelRect> geometry_;
   GObjectPtr<GdkCursor> cursor_;
   bool wants_visible_ = false;
-  guint sync_idle_ = 0;
+  SourceId sync_idle_;
   // The first is on the origin's monitor; the others follow in GDK's order.
   std::vector<std::unique_ptr<OutputSurface>> surfaces_;
   std::vector<PixelRect> pending_;  // real pixels of the origin's output
-  guint paint_idle_ = 0;
+  SourceId paint_idle_;
   // Over the first surface where the fade ticks draw, and where it stands.
   std::unique_ptr<SayingSubsurface> inset_;
   InsetPlan plan_;

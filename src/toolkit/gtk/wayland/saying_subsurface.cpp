@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/gtk/handles.h"
+#include "toolkit/gtk/wayland/wayland_handles.h"
+
 namespace toolkit::gtk::wayland {
 
 namespace {
@@ -34,9 +37,8 @@ constexpr wl_registry_listener kRegistryListener{&OnGlobal, &OnGlobalRemove};
 // One shared-memory picture of the area.
 struct SayingSubsurface::Buffer {
   BufferRing<Buffer>* ring;
-  wl_buffer* buffer = nullptr;
-  void* data = MAP_FAILED;
-  std::size_t size = 0;
+  MappedRegion memory;
+  WlBufferPtr buffer;
   int width = 0;
   int height = 0;
 
@@ -47,26 +49,22 @@ struct SayingSubsurface::Buffer {
 
   Buffer(BufferRing<Buffer>* owner, wl_shm* shm, int w, int h) : ring(owner), width(w), height(h) {
     const int stride = w * 4;
-    size = static_cast<std::size_t>(stride) * h;
-    const int fd = memfd_create("sorazumi-saying", MFD_CLOEXEC);
-    if (fd < 0) return;
-    if (ftruncate(fd, static_cast<off_t>(size)) == 0)
-      data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (data != MAP_FAILED) {
-      wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(size));
-      buffer = wl_shm_pool_create_buffer(pool, 0, w, h, stride, WL_SHM_FORMAT_XRGB8888);
-      wl_shm_pool_destroy(pool);
+    const std::size_t size = static_cast<std::size_t>(stride) * h;
+    const OwnedFd fd(memfd_create("sorazumi-saying", MFD_CLOEXEC));
+    if (!fd) return;
+    if (ftruncate(fd.get(), static_cast<off_t>(size)) == 0)
+      memory =
+          MappedRegion(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0), size);
+    if (memory) {
+      const WlShmPoolPtr pool(wl_shm_create_pool(shm, fd.get(), static_cast<int32_t>(size)));
+      buffer.reset(wl_shm_pool_create_buffer(pool.get(), 0, w, h, stride, WL_SHM_FORMAT_XRGB8888));
       static constexpr wl_buffer_listener kListener{&Buffer::OnRelease};
-      wl_buffer_add_listener(buffer, &kListener, this);
+      wl_buffer_add_listener(buffer.get(), &kListener, this);
     }
-    close(fd);
   }
   Buffer(const Buffer&) = delete;
   Buffer& operator=(const Buffer&) = delete;
-  ~Buffer() {
-    if (buffer) wl_buffer_destroy(buffer);
-    if (data != MAP_FAILED) munmap(data, size);
-  }
+  ~Buffer() = default;
 };
 
 std::unique_ptr<SayingSubsurface> SayingSubsurface::Create(GdkWindow* parent) {
@@ -76,56 +74,47 @@ std::unique_ptr<SayingSubsurface> SayingSubsurface::Create(GdkWindow* parent) {
   wl_compositor* compositor = gdk_wayland_display_get_wl_compositor(gdk_display);
   if (!parent_surface || !compositor) return nullptr;
   std::unique_ptr<SayingSubsurface> s(new SayingSubsurface());
-  s->display_ = gdk_wayland_display_get_wl_display(gdk_display);
+  s->display_.reset(gdk_wayland_display_get_wl_display(gdk_display));
   // Its own queue: the buffers' releases are read here, never in GDK's handlers.
-  s->queue_ = wl_display_create_queue(s->display_);
-  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(s->display_));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), s->queue_);
-  wl_registry* registry = wl_display_get_registry(wrapper);
-  wl_proxy_wrapper_destroy(wrapper);
+  s->queue_.reset(wl_display_create_queue(s->display_.get()));
   Globals globals;
-  wl_registry_add_listener(registry, &kRegistryListener, &globals);
-  wl_display_roundtrip_queue(s->display_, s->queue_);
-  wl_registry_destroy(registry);
-  s->shm_ = globals.shm;
-  s->subcompositor_ = globals.subcompositor;
+  {
+    const WlRegistryPtr registry(
+        wl_display_get_registry(WrapOnQueue(s->display_.get(), s->queue_.get()).get()));
+    wl_registry_add_listener(registry.get(), &kRegistryListener, &globals);
+    wl_display_roundtrip_queue(s->display_.get(), s->queue_.get());
+  }
+  s->shm_.reset(globals.shm);
+  s->subcompositor_.reset(globals.subcompositor);
   s->buffers_ = std::make_unique<BufferRing<Buffer>>();
   if (!s->shm_ || !s->subcompositor_) return nullptr;
 
-  auto* compositor_wrapper = static_cast<wl_compositor*>(wl_proxy_create_wrapper(compositor));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(compositor_wrapper), s->queue_);
-  s->surface_ = wl_compositor_create_surface(compositor_wrapper);
-  // No input: clicks and moves over the saying are the window's.
-  wl_region* none = wl_compositor_create_region(compositor_wrapper);
-  wl_surface_set_input_region(s->surface_, none);
-  wl_region_destroy(none);
-  wl_proxy_wrapper_destroy(compositor_wrapper);
-  s->subsurface_ = wl_subcompositor_get_subsurface(s->subcompositor_, s->surface_, parent_surface);
+  {
+    const auto compositor_on_queue = WrapOnQueue(compositor, s->queue_.get());
+    s->surface_.reset(wl_compositor_create_surface(compositor_on_queue.get()));
+    // No input: clicks and moves over the saying are the window's.
+    const WlRegionPtr none(wl_compositor_create_region(compositor_on_queue.get()));
+    wl_surface_set_input_region(s->surface_.get(), none.get());
+  }
+  s->subsurface_.reset(
+      wl_subcompositor_get_subsurface(s->subcompositor_.get(), s->surface_.get(), parent_surface));
   // Its frames show as they come, not with the parent's.
-  wl_subsurface_set_desync(s->subsurface_);
+  wl_subsurface_set_desync(s->subsurface_.get());
   return s;
 }
 
-SayingSubsurface::~SayingSubsurface() {
-  buffers_.reset();
-  if (subsurface_) wl_subsurface_destroy(subsurface_);
-  if (surface_) wl_surface_destroy(surface_);
-  if (subcompositor_) wl_subcompositor_destroy(subcompositor_);
-  if (shm_) wl_shm_destroy(shm_);
-  if (display_) wl_display_flush(display_);
-  if (queue_) wl_event_queue_destroy(queue_);
-}
+SayingSubsurface::~SayingSubsurface() = default;
 
 void SayingSubsurface::read_releases() {
   // The releases that came since GDK last read the connection, read now.
-  if (wl_display_prepare_read_queue(display_, queue_) == 0) {
-    pollfd fd{wl_display_get_fd(display_), POLLIN, 0};
+  if (wl_display_prepare_read_queue(display_.get(), queue_.get()) == 0) {
+    pollfd fd{wl_display_get_fd(display_.get()), POLLIN, 0};
     if (poll(&fd, 1, 0) > 0)
-      wl_display_read_events(display_);
+      wl_display_read_events(display_.get());
     else
-      wl_display_cancel_read(display_);
+      wl_display_cancel_read(display_.get());
   }
-  wl_display_dispatch_queue_pending(display_, queue_);
+  wl_display_dispatch_queue_pending(display_.get(), queue_.get());
 }
 
 void SayingSubsurface::move(const PixelRect& area, int scale) {
@@ -133,10 +122,10 @@ void SayingSubsurface::move(const PixelRect& area, int scale) {
   scale_ = std::max(scale, 1);
   buffers_->forget_pictures();
   hidden_ = true;
-  wl_surface_attach(surface_, nullptr, 0, 0);
-  wl_surface_commit(surface_);
-  wl_subsurface_set_position(subsurface_, area.x / scale_, area.y / scale_);
-  wl_display_flush(display_);
+  wl_surface_attach(surface_.get(), nullptr, 0, 0);
+  wl_surface_commit(surface_.get());
+  wl_subsurface_set_position(subsurface_.get(), area.x / scale_, area.y / scale_);
+  wl_display_flush(display_.get());
 }
 
 void SayingSubsurface::draw(const PixelRect& changed, const Paint& paint) {
@@ -146,36 +135,39 @@ void SayingSubsurface::draw(const PixelRect& changed, const Paint& paint) {
   const PixelRect damage = hidden_ ? PixelRect{0, 0, area_.width, area_.height} : changed;
   BufferRing<Buffer>* ring = buffers_.get();
   const auto frame = ring->next(area_.width, area_.height, {changed}, [&](int w, int h) {
-    auto b = std::make_unique<Buffer>(ring, shm_, w, h);
+    auto b = std::make_unique<Buffer>(ring, shm_.get(), w, h);
     if (!b->buffer) b.reset();
     return b;
   });
   if (!frame) return;
   Buffer* b = frame->buffer;
-  cairo_surface_t* target = cairo_image_surface_create_for_data(
-      static_cast<unsigned char*>(b->data), CAIRO_FORMAT_RGB24, b->width, b->height, b->width * 4);
-  cairo_t* cr = cairo_create(target);
-  for (const PixelRect& r : frame->repaint) {
-    cairo_save(cr);
-    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    cairo_clip(cr);
-    paint(cr, r);
-    cairo_restore(cr);
+  {
+    const CairoSurfacePtr target(
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(b->memory.data()),
+                                            CAIRO_FORMAT_RGB24, b->width, b->height, b->width * 4));
+    {
+      const CairoPtr cr(cairo_create(target.get()));
+      for (const PixelRect& r : frame->repaint) {
+        cairo_save(cr.get());
+        cairo_rectangle(cr.get(), r.x, r.y, r.width, r.height);
+        cairo_clip(cr.get());
+        paint(cr.get(), r);
+        cairo_restore(cr.get());
+      }
+    }
+    cairo_surface_flush(target.get());
   }
-  cairo_destroy(cr);
-  cairo_surface_flush(target);
-  cairo_surface_destroy(target);
-  wl_surface_attach(surface_, b->buffer, 0, 0);
-  wl_surface_set_buffer_scale(surface_, scale_);
+  wl_surface_attach(surface_.get(), b->buffer.get(), 0, 0);
+  wl_surface_set_buffer_scale(surface_.get(), scale_);
   // In the surface's logical pixels, taken out to whole ones.
   const int x0 = damage.x / scale_;
   const int y0 = damage.y / scale_;
   const int x1 = (damage.x + damage.width + scale_ - 1) / scale_;
   const int y1 = (damage.y + damage.height + scale_ - 1) / scale_;
-  wl_surface_damage(surface_, x0, y0, x1 - x0, y1 - y0);
-  wl_surface_commit(surface_);
+  wl_surface_damage(surface_.get(), x0, y0, x1 - x0, y1 - y0);
+  wl_surface_commit(surface_.get());
   hidden_ = false;
-  wl_display_flush(display_);
+  wl_display_flush(display_.get());
 }
 
 }  // namespace toolkit::gtk::wayland

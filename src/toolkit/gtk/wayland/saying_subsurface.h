@@ -7,14 +7,7 @@
 
 #include "toolkit/graphics/pixel_rect.h"
 #include "toolkit/gtk/wayland/buffer_ring.h"
-
-struct wl_buffer;
-struct wl_display;
-struct wl_event_queue;
-struct wl_shm;
-struct wl_subcompositor;
-struct wl_subsurface;
-struct wl_surface;
+#include "toolkit/gtk/wayland/wayland_handles.h"
 
 namespace toolkit::gtk::wayland {
 
@@ -51,12 +44,14 @@ class SayingSubsurface {
   SayingSubsurface() = default;
   void read_releases();
 
-  wl_display* display_ = nullptr;  // GDK's
-  wl_event_queue* queue_ = nullptr;
-  wl_shm* shm_ = nullptr;
-  wl_subcompositor* subcompositor_ = nullptr;
-  wl_surface* surface_ = nullptr;
-  wl_subsurface* subsurface_ = nullptr;
+  // In creation order: released in reverse, GDK's connection flushed last so
+  // that the destroy requests reach the compositor.
+  FlushedDisplay display_;
+  WlEventQueuePtr queue_;
+  WlShmPtr shm_;
+  WlSubcompositorPtr subcompositor_;
+  WlSurfacePtr surface_;
+  WlSubsurfacePtr subsurface_;
   PixelRect area_;
   int scale_ = 1;
   bool hidden_ = true;  // no picture attached since it last moved
