@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "e2e/harness/harness_error.h"
+#include "e2e/harness/session_files.h"
 #include "e2e/harness/wait.h"
 
 #ifndef SORAZUMI_KWIN_FAKE_INPUT
@@ -20,24 +21,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kCommandTimeout(20000);
 constexpr char kScreenshot[] = SORAZUMI_E2E_HARNESS_DIR "/kwin_screenshot.py";
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The variables a started program wrote, a NAME=value a line.
-std::map<std::string, std::string> ReadVariables(const std::filesystem::path& path) {
-  std::map<std::string, std::string> vars;
-  std::istringstream in(ReadText(path));
-  std::string line;
-  while (std::getline(in, line))
-    if (const std::size_t eq = line.find('='); eq != std::string::npos)
-      vars[line.substr(0, eq)] = line.substr(eq + 1);
-  return vars;
-}
 
 // Linux's code of the key an X keysym names on a US keyboard; 0 if none here.
 unsigned EvdevKey(unsigned keysym) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "e2e/harness/harness_error.h"
+#include "e2e/harness/session_files.h"
 #include "e2e/harness/wait.h"
 
 #ifndef SORAZUMI_E2E_HARNESS_DIR
@@ -19,30 +20,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kCommandTimeout(20000);
 constexpr char kRemote[] = SORAZUMI_E2E_HARNESS_DIR "/mutter_remote.py";
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::map<std::string, std::string> ReadVariables(const std::filesystem::path& path) {
-  std::map<std::string, std::string> vars;
-  std::istringstream in(ReadText(path));
-  std::string line;
-  while (std::getline(in, line))
-    if (const std::size_t eq = line.find('='); eq != std::string::npos)
-      vars[line.substr(0, eq)] = line.substr(eq + 1);
-  return vars;
-}
-
-std::map<std::string, std::string> Inherited() {
-  std::map<std::string, std::string> env;
-  for (const char* name : {"PATH", "LANG", "LC_ALL", "TMPDIR", "SORAZUMI_TEST_RUN"})
-    if (const char* v = std::getenv(name)) env[name] = v;
-  return env;
-}
 
 }  // namespace
 
@@ -64,7 +41,7 @@ MutterSession::MutterSession(int width, int height) : width_(width), height_(hei
       "env | grep -E '^(WAYLAND_DISPLAY|DISPLAY|XAUTHORITY|DBUS_SESSION_BUS_ADDRESS)=' > " +
       written.string() + ".tmp && mv " + written.string() + ".tmp " + written.string() +
       " && exec sleep infinity";
-  std::map<std::string, std::string> env = Inherited();
+  std::map<std::string, std::string> env = InheritedVariables();
   env["HOME"] = home.string();
   env["XDG_CONFIG_HOME"] = (home / ".config").string();
   env["XDG_RUNTIME_DIR"] = runtime.string();
@@ -136,7 +113,7 @@ RgbImage MutterSession::screenshot(const Rect& output) {
   if (output != Rect{0, 0, width_, height_}) throw HarnessError("mutter has one monitor");
   TempDir out("sorazumi-shot");
   const std::filesystem::path png = out.path() / "shot.png";
-  std::map<std::string, std::string> env = Inherited();
+  std::map<std::string, std::string> env = InheritedVariables();
   for (const auto& [k, v] : variables_) env[k] = v;
   Subprocess gst(SubprocessOptions{
       {"gst-launch-1.0", "-q", "pipewiresrc", "path=" + node_, "num-buffers=1", "!", "videoconvert",

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "e2e/harness/harness_error.h"
+#include "e2e/harness/session_files.h"
 #include "e2e/harness/vnc_input.h"
 #include "e2e/harness/wait.h"
 
@@ -13,20 +14,6 @@ namespace e2e {
 namespace {
 
 constexpr std::chrono::milliseconds kCommandTimeout(20000);
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::map<std::string, std::string> Inherited() {
-  std::map<std::string, std::string> env;
-  for (const char* name : {"PATH", "LANG", "LC_ALL", "TMPDIR", "SORAZUMI_TEST_RUN"})
-    if (const char* v = std::getenv(name)) env[name] = v;
-  return env;
-}
 
 }  // namespace
 
@@ -56,7 +43,7 @@ PhocSession::PhocSession(const std::vector<std::pair<int, int>>& sizes, bool wit
     script << "env | grep -E '^(WAYLAND_DISPLAY|DISPLAY)=' > " << written.string() << ".tmp && mv "
            << written.string() << ".tmp " << written.string() << " && exec sleep infinity\n";
   }
-  std::map<std::string, std::string> env = Inherited();
+  std::map<std::string, std::string> env = InheritedVariables();
   env["HOME"] = home.string();
   env["XDG_RUNTIME_DIR"] = runtime.string();
   env["WLR_BACKENDS"] = "headless";
@@ -101,7 +88,7 @@ std::string PhocSession::log() const { return ReadText(dir_.path() / "phoc.log")
 RgbImage PhocSession::screenshot(const Rect& output) {
   TempDir out("sorazumi-shot");
   const std::filesystem::path png = out.path() / "shot.png";
-  std::map<std::string, std::string> env = Inherited();
+  std::map<std::string, std::string> env = InheritedVariables();
   for (const auto& [k, v] : variables_) env[k] = v;
   Subprocess grim(
       SubprocessOptions{{"grim", "-g",

@@ -8,6 +8,7 @@
 
 #include "e2e/harness/harness_error.h"
 #include "e2e/harness/json.h"
+#include "e2e/harness/session_files.h"
 #include "e2e/harness/wait.h"
 
 namespace e2e {
@@ -17,13 +18,6 @@ namespace {
 // Generous: a sanitizer build on a loaded machine starts slowly.
 constexpr std::chrono::milliseconds kStartTimeout(30000);
 constexpr std::chrono::milliseconds kCommandTimeout(20000);
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string OutputName(int index, bool nested) {
   return (nested ? "WL-" : "HEADLESS-") + std::to_string(index);
