@@ -51,6 +51,8 @@ class WindowHost {
   // window: the window's own, never a control's, wherever the pointer is.
   // (x, y) is relative to the client area's origin, so lies outside it.
   virtual void window_key_down(int key_code, int shift) { key_down(key_code, shift); }
+  virtual void window_mouse_down(int /*button*/) {}
+  virtual void window_mouse_up(int /*button*/) {}
   virtual void window_mouse_move(int /*buttons*/, int /*shift*/, double /*x*/, double /*y*/) {}
 
   // For a window that shows its client area scaled: `client` joined with the

@@ -113,6 +113,7 @@ void Form::Show() {
     apply_geometry();
   }
   visible_ = true;
+  held_ = 0;
   native_->set_visible(true);
   if (focus_) native_->grab_focus();
 }
@@ -362,6 +363,7 @@ void Form::key_down(int key_code, int shift) {
 
 void Form::mouse_down(int button, int shift, double x, double y) {
   runtime_.dispatch([&] {
+    held_ |= button;
     pressed_ = control_at(x, y);
     if (!pressed_) return;
     const PixelRect r = pressed_->pixel_rect();
@@ -369,14 +371,16 @@ void Form::mouse_down(int button, int shift, double x, double y) {
   });
 }
 
-void Form::mouse_up(int, int, double x, double y) {
+void Form::mouse_up(int button, int, double x, double y) {
   runtime_.dispatch([&] {
+    held_ &= ~button;
     VisualControl* pressed = std::exchange(pressed_, nullptr);
     if (pressed && pressed == control_at(x, y)) pressed->on_click();
   });
 }
 
 void Form::mouse_move(int buttons, int shift, double x, double y) {
+  buttons &= held_;
   runtime_.dispatch([&] {
     // A drag that began on a control that follows drags stays with it.
     if (pressed_ && buttons && pressed_->follows_drags()) {
@@ -395,7 +399,12 @@ void Form::window_key_down(int key_code, int shift) {
   runtime_.dispatch([&] { Form_KeyDown(key_code, shift); });
 }
 
+void Form::window_mouse_down(int button) { held_ |= button; }
+
+void Form::window_mouse_up(int button) { held_ &= ~button; }
+
 void Form::window_mouse_move(int buttons, int shift, double x, double y) {
+  buttons &= held_;
   runtime_.dispatch([&] {
     const Screen& screen = runtime_.screen();
     Form_MouseMove(buttons & 7, shift, static_cast<float>(x * screen.TwipsPerPixelX()),

@@ -118,6 +118,8 @@ class Form : public WindowHost {
   void mouse_move(int buttons, int shift, double x, double y) override;
   void close_requested() override;
   void window_key_down(int key_code, int shift) override;
+  void window_mouse_down(int button) override;
+  void window_mouse_up(int button) override;
   void window_mouse_move(int buttons, int shift, double x, double y) override;
   PixelRect reach(const PixelRect& client) const override;
   void paint_reaching(Canvas& canvas, const PixelRect& clip, const PixelRect& client) override;
@@ -147,6 +149,10 @@ class Form : public WindowHost {
   std::vector<Shown> shown_;
   VisualControl* focus_ = nullptr;
   VisualControl* pressed_ = nullptr;
+  // The buttons pressed on the window or its covers since it was shown. An
+  // X server that lost a release (the window it went to is gone) goes on
+  // reporting that button held; a move counts only these.
+  int held_ = 0;
   bool visible_ = false;
   std::uint32_t dc_ = 0;
   int mouse_pointer_ = 0;

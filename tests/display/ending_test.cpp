@@ -15,7 +15,10 @@ enum class Input {
   ClickPicture4,
   ClickWindow,
   MoveWindow,
-  MovePicture4
+  MovePicture4,
+  // Buttons an X server reports held that were never pressed on the window:
+  // their release went to a window that is gone.
+  HeldFromBeforeMoveWindow
 };
 
 struct EndCase {
@@ -38,6 +41,10 @@ TEST_P(DisplayEnding, OnlyTheBoundInputsEndTheDisplay) {
   ASSERT_EQ(app.start(), 0);
   toolkit::HeadlessWindow& w = *app.display_window();
   ASSERT_TRUE(w.custom_cursor);
+  const auto press_each = [&](double at) {
+    for (int b : {toolkit::kLeftButton, toolkit::kRightButton, toolkit::kMiddleButton})
+      if (c.buttons & b) app.backend.post_press(w, at, at, b);
+  };
   switch (c.input) {
     case Input::KeyOnPicture1:
       app.backend.post_key(w, 'A');
@@ -53,10 +60,15 @@ TEST_P(DisplayEnding, OnlyTheBoundInputsEndTheDisplay) {
       app.backend.post_click(w, kOnWindow, kOnWindow);
       break;
     case Input::MoveWindow:
+      press_each(kOnWindow);
       app.backend.post_move(w, c.buttons, kOnWindow, kOnWindow);
       break;
     case Input::MovePicture4:
+      press_each(kOnPicture4);
       app.backend.post_move(w, c.buttons, kOnPicture4, kOnPicture4);
+      break;
+    case Input::HeldFromBeforeMoveWindow:
+      app.backend.post_move(w, c.buttons, kOnWindow, kOnWindow);
       break;
   }
   app.backend.advance(1000);
@@ -73,17 +85,20 @@ TEST_P(DisplayEnding, OnlyTheBoundInputsEndTheDisplay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, DisplayEnding,
-    ::testing::Values(EndCase{"key_on_picture1", Input::KeyOnPicture1, 0, true},
-                      EndCase{"key_on_window", Input::KeyOnWindow, 0, true},
-                      EndCase{"click_on_picture4", Input::ClickPicture4, 0, true},
-                      EndCase{"click_on_window", Input::ClickWindow, 0, false},
-                      EndCase{"move_plain", Input::MoveWindow, 0, false},
-                      EndCase{"move_left", Input::MoveWindow, 1, true},
-                      EndCase{"move_right", Input::MoveWindow, 2, true},
-                      EndCase{"move_left_and_right", Input::MoveWindow, 3, false},
-                      EndCase{"move_middle", Input::MoveWindow, 4, false},
-                      EndCase{"move_left_over_picture4", Input::MovePicture4, 1, false},
-                      EndCase{"move_right_over_picture4", Input::MovePicture4, 2, false}),
+    ::testing::Values(
+        EndCase{"key_on_picture1", Input::KeyOnPicture1, 0, true},
+        EndCase{"key_on_window", Input::KeyOnWindow, 0, true},
+        EndCase{"click_on_picture4", Input::ClickPicture4, 0, true},
+        EndCase{"click_on_window", Input::ClickWindow, 0, false},
+        EndCase{"move_plain", Input::MoveWindow, 0, false},
+        EndCase{"move_left", Input::MoveWindow, 1, true},
+        EndCase{"move_right", Input::MoveWindow, 2, true},
+        EndCase{"move_left_and_right", Input::MoveWindow, 3, false},
+        EndCase{"move_middle", Input::MoveWindow, 4, false},
+        EndCase{"move_left_over_picture4", Input::MovePicture4, 1, false},
+        EndCase{"move_right_over_picture4", Input::MovePicture4, 2, false},
+        EndCase{"move_left_held_from_before", Input::HeldFromBeforeMoveWindow, 1, false},
+        EndCase{"move_right_held_from_before", Input::HeldFromBeforeMoveWindow, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ContiCase {

@@ -105,6 +105,19 @@ class DesktopTest : public ::testing::TestWithParam<Way> {
   // the origin, as a person sees it before they press.
   ::testing::AssertionResult shows_saying(Program& saver, Light& light) {
     const Rect origin = desktop_->outputs().at(0);
+    // This saver's own black first: some compositors go on showing the last
+    // saver's final frame for a while after it ends.
+    const bool dark = WaitUntil(
+        [&] {
+          light = LightOf(desktop_->screenshot(origin));
+          return light.brightest <= 16 || !saver.running();
+        },
+        kDeadline, milliseconds(50));
+    if (!dark)
+      return ::testing::AssertionFailure()
+             << "the origin's output never went black; brightest " << light.brightest << " at "
+             << light.box << "\n"
+             << saver.output() << desktop_->log();
     bool centred = false;
     const bool lit = WaitUntil(
         [&] {
@@ -210,12 +223,10 @@ TEST_P(DesktopTest, TheDialogTakesEveryKeyTypedOnceItShows) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTest, ::testing::ValuesIn(kWays), WayName);
 
-// Not phoc's X server nor weston's: after a saver that a press or a drag
-// ended, they tell the next saver's window of a button still held, which
-// ends that at its first move or keeps its click from being one.
-INSTANTIATE_TEST_SUITE_P(Desktops, GestureTest,
-                         ::testing::Values(kWays[0], kWays[1], kWays[2], kWays[3], kWays[4]),
-                         WayName);
+// phoc's and weston's X servers tell the next saver's window of a button
+// still held after a saver that a press or a drag ended: the saver's window
+// counts only the buttons pressed on it.
+INSTANTIATE_TEST_SUITE_P(Desktops, GestureTest, ::testing::ValuesIn(kWays), WayName);
 
 // With two outputs the saying stands on the one at the layout's origin and
 // the other stays black.

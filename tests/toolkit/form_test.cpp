@@ -88,8 +88,10 @@ TEST_F(FormTest, InputGoesToTheControlUnderThePointerOrWithTheFocus) {
   form.Show();
   HeadlessWindow& w = *backend.windows()[0];
   // The box covers pixels 10..49 (600 twips wide from the load step) by 10..29.
+  backend.post_press(w, 100, 5);
   backend.post_move(w, 1, 20, 20);  // over the box: not the form's
   backend.post_move(w, 1, 100, 5);  // over the form
+  backend.post_release(w, 100, 5);
   backend.post_click(w, 15, 15);    // press and release on the box
   backend.post_click(w, 100, 100);  // on the form: no click handler there
   backend.post_key(w, 65);          // no focus: the form
@@ -108,13 +110,17 @@ TEST_F(FormTest, WindowLevelInputSkipsTheControls) {
   form.box.SetFocus();
   WindowHost& host = backend.windows()[0]->host;
   host.window_key_down(67, 0);
+  for (int button : {1, 2, 4}) host.window_mouse_down(button);
   host.window_mouse_move(1, 0, 20, 20);        // where the box lies on the form
   host.window_mouse_move(2 | 4, 0, -100, 10);  // left of the window, two buttons
   // Only the three buttons of the handlers.
   host.window_mouse_move(8 | 2, 0, -100, 10);
-  EXPECT_EQ(form.events,
-            (std::vector<std::string>{"load", "form key 67", "form move 1 300,300",
-                                      "form move 6 -1500,150", "form move 2 -1500,150"}));
+  // A button let go on a cover no longer counts, whatever the server says.
+  host.window_mouse_up(2);
+  host.window_mouse_move(2 | 1, 0, -100, 10);
+  EXPECT_EQ(form.events, (std::vector<std::string>{"load", "form key 67", "form move 1 300,300",
+                                                   "form move 6 -1500,150", "form move 2 -1500,150",
+                                                   "form move 1 -1500,150"}));
 }
 
 TEST_F(FormTest, AClickNeedsPressAndReleaseOnTheSameControl) {

@@ -148,6 +148,14 @@ void HeadlessBackend::post_click(HeadlessWindow& w, double x, double y, int butt
   });
 }
 
+void HeadlessBackend::post_press(HeadlessWindow& w, double x, double y, int button) {
+  post([&w, x, y, button] { w.host.mouse_down(button, 0, x, y); });
+}
+
+void HeadlessBackend::post_release(HeadlessWindow& w, double x, double y, int button) {
+  post([&w, x, y, button] { w.host.mouse_up(button, 0, x, y); });
+}
+
 void HeadlessBackend::post_move(HeadlessWindow& w, int buttons, double x, double y) {
   post([&w, buttons, x, y] { w.host.mouse_move(buttons, 0, x, y); });
 }

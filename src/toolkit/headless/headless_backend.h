@@ -104,6 +104,8 @@ class HeadlessBackend : public Backend {
   void post(std::function<void()> event);
   void post_key(HeadlessWindow& w, int key_code, int shift = 0);
   void post_click(HeadlessWindow& w, double x, double y, int button = kLeftButton);
+  void post_press(HeadlessWindow& w, double x, double y, int button = kLeftButton);
+  void post_release(HeadlessWindow& w, double x, double y, int button = kLeftButton);
   void post_move(HeadlessWindow& w, int buttons, double x, double y);
   // Runs at every pump, before the posted input: lets a test act mid-handler.
   std::function<void()> on_pump;

@@ -138,11 +138,17 @@ SurfaceEvents OverlayWindow::events_for(GdkMonitor* monitor) {
   };
   e.mouse_down = [this, first](int button, int shift, double x, double y) {
     const PixelRect at = geometry_.value_or(PixelRect{});
-    if (first()) host_.mouse_down(button, shift, x - at.x, y - at.y);
+    if (first())
+      host_.mouse_down(button, shift, x - at.x, y - at.y);
+    else
+      host_.window_mouse_down(button);
   };
   e.mouse_up = [this, first](int button, int shift, double x, double y) {
     const PixelRect at = geometry_.value_or(PixelRect{});
-    if (first()) host_.mouse_up(button, shift, x - at.x, y - at.y);
+    if (first())
+      host_.mouse_up(button, shift, x - at.x, y - at.y);
+    else
+      host_.window_mouse_up(button);
   };
   e.mouse_move = [this, first, monitor](int buttons, int shift, double x, double y) {
     const PixelRect at = geometry_.value_or(PixelRect{});

@@ -22,6 +22,8 @@ CoverWindow::CoverWindow(const PixelRect& rect, GdkCursor* cursor, CoverInput in
                                            GDK_STRUCTURE_MASK);
   g_signal_connect(window_.get(), "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(window_.get(), "button-press-event", G_CALLBACK(OnButton), this);
+  g_signal_connect(window_.get(), "button-release-event", G_CALLBACK(OnButton), this);
   g_signal_connect(window_.get(), "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(window_.get(), "map-event", G_CALLBACK(OnMapEvent), this);
   apply_geometry();
@@ -65,6 +67,15 @@ gboolean CoverWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) 
   auto* c = static_cast<CoverWindow*>(self);
   if (!c->loop_->quitting && c->input_.key_down)
     c->input_.key_down(VirtualKeyFromKeyval(BaseKeyval(event)), ShiftFromState(event->state));
+  return TRUE;
+}
+
+gboolean CoverWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* c = static_cast<CoverWindow*>(self);
+  const int button = ButtonFromGdk(event->button);
+  if (c->loop_->quitting || button == 0) return TRUE;
+  if (event->type == GDK_BUTTON_PRESS && c->input_.mouse_down) c->input_.mouse_down(button);
+  if (event->type == GDK_BUTTON_RELEASE && c->input_.mouse_up) c->input_.mouse_up(button);
   return TRUE;
 }
 

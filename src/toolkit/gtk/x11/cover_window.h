@@ -15,6 +15,8 @@ namespace toolkit::gtk {
 // in root coordinates.
 struct CoverInput {
   std::function<void(int key_code, int shift)> key_down;
+  std::function<void(int button)> mouse_down;
+  std::function<void(int button)> mouse_up;
   std::function<void(int buttons, int shift, double root_x, double root_y)> mouse_move;
 };
 
@@ -37,6 +39,7 @@ class CoverWindow {
  private:
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer);
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
   static gboolean OnMapEvent(GtkWidget*, GdkEvent*, gpointer self);
   void apply_geometry();

@@ -42,6 +42,12 @@ void X11NativeWindow::sync_covers() {
                          focus_.user_input();
                          if (live()) host().window_key_down(key, shift);
                        },
+                       [this](int button) {
+                         if (live()) host().window_mouse_down(button);
+                       },
+                       [this](int button) {
+                         if (live()) host().window_mouse_up(button);
+                       },
                        [this](int buttons, int shift, double root_x, double root_y) {
                          focus_.user_input();
                          const PixelRect at = placed();
