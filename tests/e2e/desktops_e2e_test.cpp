@@ -114,10 +114,9 @@ class DesktopTest : public ::testing::TestWithParam<Way> {
         },
         kDeadline, milliseconds(50));
     if (!dark)
-      return ::testing::AssertionFailure()
-             << "the origin's output never went black; brightest " << light.brightest << " at "
-             << light.box << "\n"
-             << saver.output() << desktop_->log();
+      return ::testing::AssertionFailure() << "the origin's output never went black; brightest "
+                                           << light.brightest << " at " << light.box << "\n"
+                                           << saver.output() << desktop_->log();
     bool centred = false;
     const bool lit = WaitUntil(
         [&] {
@@ -245,12 +244,11 @@ TEST_P(TwoOutputsTest, TheSayingStandsOnTheOriginsOutput) {
   EXPECT_TRUE(ExitsWith(*saver, 0, kEnd)) << saver->output();
 }
 
-// Not phoc yet: natively the saying stands on its first-listed output (the
-// right-hand one), and through its X server the cover over that output
-// lands on the origin's after its map, over the saying.
+// Not phoc natively: wayvnc's devices end that phoc.
 const Way kTwoOutputWays[] = {
     kWays[0],
     kWays[1],
+    kWays[5],
 };
 
 INSTANTIATE_TEST_SUITE_P(Desktops, TwoOutputsTest, ::testing::ValuesIn(kTwoOutputWays), WayName);

@@ -50,8 +50,16 @@ PhocSession::PhocSession(const std::vector<std::pair<int, int>>& sizes, bool wit
   env["WLR_HEADLESS_OUTPUTS"] = std::to_string(sizes.size());
   env["WLR_RENDERER"] = "pixman";
   env["WLR_LIBINPUT_NO_DEVICES"] = "1";
-  // Its settings from memory, not from a dconf of the caller's.
-  env["GSETTINGS_BACKEND"] = "memory";
+  // Its settings from a file of its own, not from a dconf of the caller's.
+  // With more than one output it runs as Phosh runs it docked to a monitor:
+  // without maximizing every window, which would put each X window, the
+  // saver's override-redirect covers too, on one output.
+  const std::filesystem::path settings = dir_.path() / "config" / "glib-2.0" / "settings";
+  std::filesystem::create_directories(settings);
+  std::ofstream(settings / "keyfile")
+      << "[sm/puri/phoc]\nauto-maximize=" << (sizes.size() > 1 ? "false" : "true") << "\n";
+  env["GSETTINGS_BACKEND"] = "keyfile";
+  env["XDG_CONFIG_HOME"] = (dir_.path() / "config").string();
   // It runs the command once it is up, with its X server; and ends with it.
   phoc_ = std::make_unique<Subprocess>(
       SubprocessOptions{{"phoc", "-C", (dir_.path() / "phoc.ini").string(), "-E",
