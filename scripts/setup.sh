@@ -16,7 +16,7 @@ packages=(
   dbus dbus-x11 at-spi2-core python3-gi gir1.2-atspi-2.0
   libgtk-layer-shell-dev libwayland-dev sway xwayland swayidle grim wtype wayvnc weston
   kwin-wayland mutter phoc pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools
-  plasma-wayland-protocols wayland-protocols libxtst-dev
+  plasma-wayland-protocols wayland-protocols
   ibus ibus-gtk3 ibus-anthy
   libc-l10n
 )
