@@ -284,6 +284,31 @@ void Form::paint_reaching(Canvas& canvas, const PixelRect& clip, const PixelRect
   paint_controls(canvas, clip, &client);
 }
 
+std::optional<PixelRect> Form::painted_bounds() const {
+  PixelRect bounds;
+  for (const VisualControl* c : visuals_) {
+    if (!c->paints() || !c->Visible()) continue;
+    const PixelRect r = c->pixel_rect();
+    if (r.empty()) continue;
+    if (bounds.empty()) {
+      bounds = r;
+      continue;
+    }
+    const int x0 = std::min(bounds.x, r.x), y0 = std::min(bounds.y, r.y);
+    const int x1 = std::max(bounds.x + bounds.width, r.x + r.width);
+    const int y1 = std::max(bounds.y + bounds.height, r.y + r.height);
+    bounds = {x0, y0, x1 - x0, y1 - y0};
+  }
+  return bounds;
+}
+
+std::uint32_t Form::back_pixel() const {
+  Color back = design_.BackColor;
+  if (IsSystemColor(back))
+    back = runtime_.backend().system_color(SystemColorIndex(back)).value_or(0x00C0C0C0u);
+  return ToPixel(back);
+}
+
 PixelRect Form::reach(const PixelRect& client) const {
   int x0 = client.x, y0 = client.y;
   int x1 = client.x + client.width, y1 = client.y + client.height;
@@ -305,9 +330,7 @@ void Form::paint_controls(Canvas& canvas, const PixelRect& clip, const PixelRect
   };
   // The background only where no picture covers it, so that painting straight
   // onto the screen never shows the background flash under a picture.
-  Color back = design_.BackColor;
-  if (IsSystemColor(back))
-    back = runtime_.backend().system_color(SystemColorIndex(back)).value_or(0x00C0C0C0u);
+  const std::uint32_t back = back_pixel();
   const cairo_rectangle_int_t clip_rect{clip.x, clip.y, clip.width, clip.height};
   cairo_region_t* uncovered = cairo_region_create_rectangle(&clip_rect);
   for (VisualControl* c : visuals_) {
@@ -319,7 +342,7 @@ void Form::paint_controls(Canvas& canvas, const PixelRect& clip, const PixelRect
   for (int i = 0, n = cairo_region_num_rectangles(uncovered); i < n; ++i) {
     cairo_rectangle_int_t r;
     cairo_region_get_rectangle(uncovered, i, &r);
-    canvas.fill({r.x, r.y, r.width, r.height}, ToPixel(back));
+    canvas.fill({r.x, r.y, r.width, r.height}, back);
   }
   cairo_region_destroy(uncovered);
 

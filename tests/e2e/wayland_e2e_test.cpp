@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "e2e/harness/json.h"
@@ -339,6 +340,34 @@ TEST_P(FadeAllocationTest, ATickAllocatesNoPicture) {
   ASSERT_GT(early, 0u) << "no protocol log: " << saver->output().substr(0, 2000);
   ASSERT_TRUE(reaches(200)) << saver->output();
   EXPECT_EQ(PoolsMade(saver->output()), early);
+  saver->signal(SIGTERM);
+  EXPECT_TRUE(ExitsWith(*saver, 0, kEnd));
+}
+
+// The largest picture the saver hands the compositor, in pixels, from its
+// protocol log (create_buffer's width and height).
+long LargestPicture(const std::string& protocol_log) {
+  long largest = 0;
+  const std::regex made(R"(\.create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+),)");
+  for (auto it = std::sregex_iterator(protocol_log.begin(), protocol_log.end(), made);
+       it != std::sregex_iterator(); ++it)
+    largest = std::max(largest, std::stol((*it)[1]) * std::stol((*it)[2]));
+  return largest;
+}
+
+// The outputs' covers are one colour stretched by the compositor: no picture
+// of a whole output is made and kept, on either output, through a saying.
+TEST_F(WaylandSaverTest, NoPictureOfAWholeOutputIsMade) {
+  store::WriteWordList(w_.program_folder() / "Sorazumi", {"石の上にも→三年"});
+  auto saver = start_saver({{"WAYLAND_DEBUG", "client"}});
+  ASSERT_TRUE(WaitUntil([&] { return LightOf(w_.session().screenshot(first())).brightest >= 128; },
+                        seconds(60), milliseconds(20)))
+      << saver->output().substr(0, 2000);
+  EXPECT_TRUE(w_.covered(second()));
+  const long largest = LargestPicture(saver->output());
+  ASSERT_GT(largest, 0) << "no protocol log: " << saver->output().substr(0, 2000);
+  // The saying's picture, well under the smaller output's size.
+  EXPECT_LT(largest, static_cast<long>(kSecond.width) * kSecond.height / 2);
   saver->signal(SIGTERM);
   EXPECT_TRUE(ExitsWith(*saver, 0, kEnd));
 }

@@ -123,6 +123,21 @@ TEST_F(FormTest, WindowLevelInputSkipsTheControls) {
                                                    "form move 1 -1500,150"}));
 }
 
+// What a window whose base is one colour needs to know: where anything else
+// may show, and the colour.
+TEST_F(FormTest, ThePaintedBoundsHoldEveryVisiblePaintedControl) {
+  form.Show();
+  const WindowHost& host = backend.windows()[0]->host;
+  EXPECT_EQ(host.back_pixel(), 0x800000u);
+  EXPECT_EQ(host.painted_bounds(), (PixelRect{10, 10, 40, 20}));
+  form.box.Left(1500);
+  EXPECT_EQ(host.painted_bounds(), (PixelRect{100, 10, 40, 20}));
+  form.label.Visible(true);  // it measures, and paints nothing
+  EXPECT_EQ(host.painted_bounds(), (PixelRect{100, 10, 40, 20}));
+  form.box.Visible(false);
+  EXPECT_EQ(host.painted_bounds(), PixelRect{});
+}
+
 TEST_F(FormTest, AClickNeedsPressAndReleaseOnTheSameControl) {
   form.Show();
   HeadlessWindow& w = *backend.windows()[0];

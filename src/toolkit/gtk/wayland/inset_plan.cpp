@@ -62,4 +62,21 @@ InsetStep InsetPlan::take(const std::vector<PixelRect>& rects, const PixelRect& 
   return step;
 }
 
+BaseStep PlanOnBase(const std::vector<PixelRect>& rects, const std::optional<PixelRect>& painted,
+                    const PixelRect& area, const PixelRect& bounds, int scale) {
+  BaseStep step;
+  const PixelRect content = painted.value_or(bounds);
+  step.area = content.empty() ? PixelRect{} : OnGrid(content, bounds, scale);
+  if (step.area.empty()) return step;
+  if (step.area != area) {
+    step.place = true;
+    return step;
+  }
+  PixelRect changed;
+  for (const PixelRect& r : rects) changed = Bounding(changed, Intersect(r, area));
+  if (!changed.empty())
+    step.changed = {changed.x - area.x, changed.y - area.y, changed.width, changed.height};
+  return step;
+}
+
 }  // namespace toolkit::gtk::wayland

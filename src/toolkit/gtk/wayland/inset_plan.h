@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "toolkit/graphics/pixel_rect.h"
@@ -45,5 +46,18 @@ class InsetPlan {
 
 // `r` clipped to `bounds` and taken out to whole logical pixels of `scale`.
 PixelRect OnGrid(const PixelRect& r, const PixelRect& bounds, int scale);
+
+// What one batch does on a base of one colour, where the window draws
+// nothing and the inset stands over all that is painted.
+struct BaseStep {
+  PixelRect area;      // where the inset stands; empty: no inset
+  bool place = false;  // it moves there, drawn whole
+  PixelRect changed;   // else what of it to draw anew, in its own pixels
+  bool operator==(const BaseStep&) const = default;
+};
+// `painted`: the bounds of what is painted, real pixels of the output
+// `bounds` (nullopt: anything anywhere); `area`: where the inset stands now.
+BaseStep PlanOnBase(const std::vector<PixelRect>& rects, const std::optional<PixelRect>& painted,
+                    const PixelRect& area, const PixelRect& bounds, int scale);
 
 }  // namespace toolkit::gtk::wayland

@@ -30,6 +30,7 @@ OutputSurface::OutputSurface(GdkMonitor* monitor, OutputCover cover, const std::
                              GdkCursor* cursor, SurfaceEvents events,
                              std::shared_ptr<const LoopState> loop)
     : monitor_(GDK_MONITOR(g_object_ref(monitor))),
+      cover_(cover),
       events_(std::move(events)),
       loop_(std::move(loop)) {
   if (cursor) cursor_.reset(GDK_CURSOR(g_object_ref(cursor)));
@@ -61,22 +62,40 @@ OutputSurface::OutputSurface(GdkMonitor* monitor, OutputCover cover, const std::
   g_signal_connect(window_.get(), "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(window_.get(), "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(window_.get(), "realize", G_CALLBACK(OnRealize), this);
+  g_signal_connect(window_.get(), "size-allocate", G_CALLBACK(OnSizeAllocate), this);
   gtk_widget_show(window_.get());
 }
 
-OutputSurface::~OutputSurface() { g_signal_handlers_disconnect_by_data(window_.get(), this); }
+OutputSurface::~OutputSurface() {
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
+  base_.reset();
+}
 
 int OutputSurface::scale() const { return std::max(1, gtk_widget_get_scale_factor(window_.get())); }
 
 void OutputSurface::invalidate(const PixelRect& rect) {
-  if (rect.empty()) return;
+  if (rect.empty() || base_) return;
   const double s = scale();
   const PixelRect r =
       OuterPixels(rect.x / s, rect.y / s, (rect.x + rect.width) / s, (rect.y + rect.height) / s);
   gtk_widget_queue_draw_area(window_.get(), r.x, r.y, r.width, r.height);
 }
 
-void OutputSurface::invalidate_all() { gtk_widget_queue_draw(window_.get()); }
+void OutputSurface::invalidate_all() {
+  if (!base_) gtk_widget_queue_draw(window_.get());
+}
+
+void OutputSurface::paint_itself() {
+  base_.reset();
+  gtk_widget_queue_draw(window_.get());
+}
+
+void OutputSurface::set_base_pixel(std::uint32_t pixel) {
+  base_pixel_ = pixel;
+  if (base_ && base_->shown())
+    base_->show(gtk_widget_get_allocated_width(window_.get()),
+                gtk_widget_get_allocated_height(window_.get()), pixel);
+}
 
 void OutputSurface::set_cursor(GdkCursor* cursor) {
   cursor_.reset(cursor ? GDK_CURSOR(g_object_ref(cursor)) : nullptr);
@@ -93,7 +112,20 @@ void OutputSurface::apply_cursor() {
 }
 
 void OutputSurface::OnRealize(GtkWidget*, gpointer self) {
-  static_cast<OutputSurface*>(self)->apply_cursor();
+  auto* s = static_cast<OutputSurface*>(self);
+  s->apply_cursor();
+  // Before GTK's first frame: GTK would draw and keep a picture of the
+  // whole output.
+  if (s->cover_ == OutputCover::kOverlayLayer) s->base_ = SolidBase::Create(s->gdk_window());
+}
+
+// The compositor has told the surface its size (the layer shell's first
+// configure): the base can show.
+void OutputSurface::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self) {
+  auto* s = static_cast<OutputSurface*>(self);
+  // Before the map the layer shell has no size for it yet.
+  if (s->base_ && s->live() && gtk_widget_get_mapped(s->window_.get()))
+    s->base_->show(allocation->width, allocation->height, s->base_pixel_);
 }
 
 gboolean OutputSurface::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {

@@ -8,6 +8,7 @@
 #include "toolkit/gtk/gobject_ptr.h"
 #include "toolkit/gtk/handles.h"
 #include "toolkit/gtk/loop_state.h"
+#include "toolkit/gtk/wayland/solid_base.h"
 
 namespace toolkit::gtk::wayland {
 
@@ -30,7 +31,10 @@ struct SurfaceEvents {
 
 // One window over the whole of one output, black where nothing is painted,
 // shown from construction until destruction. The compositor closing it (an
-// output gone) leaves it unmapped; nothing else follows from that.
+// output gone) leaves it unmapped; nothing else follows from that. On the
+// overlay layer of a compositor that stretches pictures, the window is one
+// colour (`solid_base()`) and GTK paints nothing of it: what shows over it
+// is for subsurfaces to draw.
 class OutputSurface {
  public:
   OutputSurface(GdkMonitor* monitor, OutputCover cover, const std::string& title, GdkCursor* cursor,
@@ -42,9 +46,16 @@ class OutputSurface {
   GdkMonitor* monitor() const { return monitor_.get(); }
   // The output's scale: real pixels to a logical one.
   int scale() const;
-  // Asks for a repaint of this part (real pixels).
+  // Asks for a repaint of this part (real pixels); nothing for a solid base.
   void invalidate(const PixelRect& rect);
   void invalidate_all();
+  // The base of one colour, once the window is realized; null when GTK
+  // paints the window.
+  SolidBase* solid_base() const { return base_.get(); }
+  // Its colour (0x00RRGGBB), black until told.
+  void set_base_pixel(std::uint32_t pixel);
+  // No base of one colour any more: GTK paints the whole window again.
+  void paint_itself();
   void set_cursor(GdkCursor* cursor);
   void set_title(const std::string& title);
   // Its GDK window once realized; null before.
@@ -58,10 +69,14 @@ class OutputSurface {
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static void OnRealize(GtkWidget*, gpointer self);
+  static void OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self);
   bool live() const { return !loop_->quitting; }
   void apply_cursor();
 
   GObjectPtr<GdkMonitor> monitor_;
+  OutputCover cover_;
+  std::unique_ptr<SolidBase> base_;  // let go of before the window
+  std::uint32_t base_pixel_ = 0;
   GObjectPtr<GdkCursor> cursor_;
   SurfaceEvents events_;
   std::shared_ptr<const LoopState> loop_;

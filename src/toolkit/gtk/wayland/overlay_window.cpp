@@ -98,9 +98,24 @@ void OverlayWindow::sync() {
     }
   }
   surfaces_ = std::move(kept);  // the surfaces of outputs gone go here
+  for (const auto& s : surfaces_) s->set_base_pixel(s.get() == primary() ? host_.back_pixel() : 0);
   // Another output is first now: it shows the client area, the old one black.
-  if (primary() && primary()->monitor() != was_first)
+  if (primary() && primary()->monitor() != was_first) {
     for (const auto& s : surfaces_) s->invalidate_all();
+    repaint_all();
+  }
+}
+
+void OverlayWindow::repaint_all() {
+  if (!primary()) return;
+  if (!primary()->solid_base()) {
+    primary()->invalidate_all();
+    return;
+  }
+  const PixelRect bounds = RealPixels(primary()->monitor());
+  pending_.push_back(bounds);
+  if (!paint_idle_)
+    paint_idle_.reset(g_idle_add_full(G_PRIORITY_HIGH_IDLE, &PaintPending, this, nullptr));
 }
 
 void OverlayWindow::drop_inset() {
@@ -176,7 +191,7 @@ void OverlayWindow::to_client(GdkMonitor* monitor, double& x, double& y) const {
 void OverlayWindow::set_geometry(const PixelRect& rect) {
   geometry_ = rect;
   drop_inset();  // what it shows stood elsewhere
-  if (primary()) primary()->invalidate_all();
+  repaint_all();
   schedule_sync();
 }
 
@@ -222,6 +237,10 @@ void OverlayWindow::paint_pending() {
   paint_idle_.reset();
   const std::vector<PixelRect> rects = std::exchange(pending_, {});
   if (!primary() || rects.empty()) return;
+  if (SolidBase* base = primary()->solid_base()) {
+    paint_on_base(rects, *base);
+    return;
+  }
   if (cover_ != OutputCover::kOverlayLayer || inset_fails_) {
     for (const PixelRect& r : rects) primary()->invalidate(r);
     return;
@@ -251,6 +270,33 @@ void OverlayWindow::paint_pending() {
     }
   }
   if (inset_ && !step.inset.empty()) inset_->draw(step.inset, inset_paint());
+}
+
+void OverlayWindow::paint_on_base(const std::vector<PixelRect>& rects, SolidBase& base) {
+  const PixelRect bounds = RealPixels(primary()->monitor());
+  const int scale = std::max(1, gdk_monitor_get_scale_factor(primary()->monitor()));
+  const PixelRect at = geometry_.value_or(PixelRect{});
+  // Outside what the host paints the base shows its back colour already.
+  std::optional<PixelRect> painted = host_.painted_bounds();
+  if (painted) *painted = {painted->x + at.x, painted->y + at.y, painted->width, painted->height};
+  const BaseStep step =
+      PlanOnBase(rects, painted, inset_ ? inset_->area() : PixelRect{}, bounds, scale);
+  if (step.area.empty()) {
+    drop_inset();
+    return;
+  }
+  if (!inset_) {
+    inset_ = SayingSubsurface::Create(primary()->gdk_window());
+    if (!inset_) {
+      // GTK paints the window itself then, as dear as that is.
+      primary()->paint_itself();
+      return;
+    }
+  }
+  if (step.place)
+    inset_->place(step.area, scale, inset_paint(), base);
+  else if (!step.changed.empty())
+    inset_->draw(step.changed, inset_paint());
 }
 
 SayingSubsurface::Paint OverlayWindow::inset_paint() {

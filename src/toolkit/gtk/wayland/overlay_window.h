@@ -61,6 +61,11 @@ class OverlayWindow : public NativeWindow {
   // The rectangles invalidated since the loop last ran, drawn on the inset
   // where they fall inside it and on the surface under it otherwise.
   void paint_pending();
+  // On a base of one colour, where GTK paints nothing: the inset stands over
+  // everything painted and draws every change.
+  void paint_on_base(const std::vector<PixelRect>& rects, SolidBase& base);
+  // The client area to be shown whole again (it stands elsewhere now).
+  void repaint_all();
   void drop_inset();
   SayingSubsurface::Paint inset_paint();
 

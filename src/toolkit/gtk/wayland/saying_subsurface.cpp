@@ -128,8 +128,27 @@ void SayingSubsurface::move(const PixelRect& area, int scale) {
   wl_display_flush(display_.get());
 }
 
-void SayingSubsurface::draw(const PixelRect& changed, const Paint& paint) {
-  if (area_.empty() || changed.empty()) return;
+void SayingSubsurface::place(const PixelRect& area, int scale, const Paint& paint,
+                             SolidBase& parent) {
+  area_ = area;
+  scale_ = std::max(scale, 1);
+  buffers_->forget_pictures();
+  hidden_ = true;
+  // Held until the parent's commit, which shows the place and the picture
+  // together.
+  wl_subsurface_set_sync(subsurface_.get());
+  wl_subsurface_set_position(subsurface_.get(), area.x / scale_, area.y / scale_);
+  if (!draw(PixelRect{0, 0, area.width, area.height}, paint)) {
+    wl_surface_attach(surface_.get(), nullptr, 0, 0);
+    wl_surface_commit(surface_.get());
+  }
+  parent.commit();
+  wl_subsurface_set_desync(subsurface_.get());
+  wl_display_flush(display_.get());
+}
+
+bool SayingSubsurface::draw(const PixelRect& changed, const Paint& paint) {
+  if (area_.empty() || changed.empty()) return true;
   read_releases();
   // Back on the screen, all of it is new.
   const PixelRect damage = hidden_ ? PixelRect{0, 0, area_.width, area_.height} : changed;
@@ -139,7 +158,7 @@ void SayingSubsurface::draw(const PixelRect& changed, const Paint& paint) {
     if (!b->buffer) b.reset();
     return b;
   });
-  if (!frame) return;
+  if (!frame) return false;
   Buffer* b = frame->buffer;
   {
     const CairoSurfacePtr target(
@@ -168,6 +187,7 @@ void SayingSubsurface::draw(const PixelRect& changed, const Paint& paint) {
   wl_surface_commit(surface_.get());
   hidden_ = false;
   wl_display_flush(display_.get());
+  return true;
 }
 
 }  // namespace toolkit::gtk::wayland

@@ -7,6 +7,7 @@
 
 #include "toolkit/graphics/pixel_rect.h"
 #include "toolkit/gtk/wayland/buffer_ring.h"
+#include "toolkit/gtk/wayland/solid_base.h"
 #include "toolkit/gtk/wayland/wayland_handles.h"
 
 namespace toolkit::gtk::wayland {
@@ -33,10 +34,13 @@ class SayingSubsurface {
   // Leaves the screen at once, to stand over `area` (real pixels of the
   // parent, on its logical grid at `scale`) from the parent's next frame.
   void move(const PixelRect& area, int scale);
+  // Stands over `area` drawn whole, in the same frame as it leaves its old
+  // place: for a parent that GTK does not commit, which `parent` commits.
+  void place(const PixelRect& area, int scale, const Paint& paint, SolidBase& parent);
   // Shows the area anew, of which `changed` (its own pixels) changed since
   // the last call: only that is damaged, and only what a reused picture
-  // missed is painted.
-  void draw(const PixelRect& changed, const Paint& paint);
+  // missed is painted. False when no picture could be had.
+  bool draw(const PixelRect& changed, const Paint& paint);
   const PixelRect& area() const { return area_; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -16,6 +17,14 @@ void PrintTo(const InsetStep& s, std::ostream* os) {
   for (const PixelRect& r : s.window) PrintTo(r, os), *os << " ";
   *os << (s.move ? "move " : "") << "inset:";
   PrintTo(s.inset, os);
+  *os << "}";
+}
+
+void PrintTo(const BaseStep& s, std::ostream* os) {
+  *os << "{area:";
+  PrintTo(s.area, os);
+  *os << (s.place ? " place" : "") << " changed:";
+  PrintTo(s.changed, os);
   *os << "}";
 }
 
@@ -99,6 +108,61 @@ INSTANTIATE_TEST_SUITE_P(
                  {{100, 100, 10, 10}, {300, 50, 20, 20}},
                  1,
                  {100, 50, 220, 60}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On a base of one colour the inset stands over all that is painted,
+// wherever the batch falls, and draws the batch's part of it.
+struct BaseCase {
+  const char* name;
+  std::vector<PixelRect> rects;
+  std::optional<PixelRect> painted;
+  PixelRect area;  // where the inset stands before
+  int scale;
+  BaseStep step;
+};
+
+class PlanOnBaseTest : public ::testing::TestWithParam<BaseCase> {};
+
+TEST_P(PlanOnBaseTest, TheInsetStandsOverWhatIsPainted) {
+  const BaseCase& c = GetParam();
+  EXPECT_EQ(PlanOnBase(c.rects, c.painted, c.area, kOutput, c.scale), c.step);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, PlanOnBaseTest,
+    ::testing::Values(
+        // The first drawing: its old place black already, so only the picture.
+        BaseCase{"first_drawing", {kBefore, kPicture}, kPicture, {}, 1, {kPicture, true, {}}},
+        BaseCase{
+            "a_fade_tick", kColumns, kPicture, kPicture, 1, {kPicture, false, {8, 0, 304, 1080}}},
+        BaseCase{"a_tick_partly_outside",
+                 {{700, 0, 120, 40}},
+                 kPicture,
+                 kPicture,
+                 1,
+                 {kPicture, false, {0, 0, 19, 40}}},
+        BaseCase{"nothing_of_it_changed",
+                 {{0, 0, 10, 10}},
+                 kPicture,
+                 kPicture,
+                 1,
+                 {kPicture, false, {}}},
+        BaseCase{"the_picture_moved",
+                 {kPicture, {700, 100, 520, 880}},
+                 PixelRect{700, 100, 520, 880},
+                 kPicture,
+                 1,
+                 {{700, 100, 520, 880}, true, {}}},
+        BaseCase{"on_the_logical_grid",
+                 {{801, 3, 318, 1001}},
+                 PixelRect{801, 3, 318, 1001},
+                 {},
+                 2,
+                 {{800, 2, 320, 1002}, true, {}}},
+        BaseCase{"nothing_painted", {kPicture}, PixelRect{}, kPicture, 1, {}},
+        BaseCase{
+            "painted_off_the_output", {kPicture}, PixelRect{1920, 0, 300, 100}, kPicture, 1, {}},
+        BaseCase{"anything_anywhere", {kPicture}, std::nullopt, {}, 1, {kOutput, true, {}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
