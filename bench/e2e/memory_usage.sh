@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Memory of the saver and the settings dialog against xscreensaver's noseguy,
 # each on a fresh Xvfb of the same size, and of the saver natively on a
-# headless sway: resident (RSS) and proportional (PSS) size once each shows,
-# and whether any of them mapped an OpenGL stack.
+# headless sway: resident (RSS, and its peak so far) and proportional (PSS)
+# size once each shows, and whether any of them mapped an OpenGL stack.
 #   bench/e2e/memory_usage.sh [--screen WxH] [--warmup N] BUILD_DIR
 # The last lines are "saver_rss_kb=N" and "ratio_pss=R" (saver on X11 /
 # noseguy) for scripts.
@@ -94,7 +94,8 @@ gl() {
 }
 report() {  # label pid
   kill -0 "$2" 2>/dev/null || { echo "$1 ended early" >&2; cat "$work"/*/log >&2; exit 1; }
-  printf '%-32s RSS %6d kB, PSS %6d kB, %s\n' "$1:" "$(kb "$2" Rss)" "$(kb "$2" Pss)" "$(gl "$2")"
+  printf '%-32s RSS %6d kB (peak %6d kB), PSS %6d kB, %s\n' "$1:" "$(kb "$2" Rss)" \
+    "$(kb "$2" VmHWM status)" "$(kb "$2" Pss)" "$(gl "$2")"
 }
 echo "every screen $screen, ${warmup} s after each showed"
 report "sorazumi /s on Xvfb" "$saver"
