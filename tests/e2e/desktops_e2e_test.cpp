@@ -19,6 +19,7 @@
 #include "e2e/harness/light.h"
 #include "e2e/harness/mutter_session.h"
 #include "e2e/harness/phoc_session.h"
+#include "e2e/harness/rgb_image.h"
 #include "e2e/harness/wait.h"
 #include "e2e/harness/weston_session.h"
 #include "e2e/harness/x_observer.h"
@@ -90,6 +91,17 @@ std::string WayName(const ::testing::TestParamInfo<Way>& info) { return info.par
          << "the light " << light.box << " stands " << dx << ", " << dy << " off the middle";
 }
 
+// The share of the box's pixels that are lit.
+double InkedShare(const RgbImage& shot, const Rect& box) {
+  std::size_t lit = 0, all = 0;
+  for (int y = box.y; y < box.y + box.height && y < shot.height; ++y)
+    for (int x = box.x; x < box.x + box.width && x < shot.width; ++x, ++all) {
+      const Rgb p = shot.at(x, y);
+      if (std::max({p.r, p.g, p.b}) > 16) ++lit;
+    }
+  return all == 0 ? 0 : static_cast<double>(lit) / static_cast<double>(all);
+}
+
 class DesktopTest : public ::testing::TestWithParam<Way> {
  protected:
   void start_desktop(int outputs = 1) {
@@ -118,9 +130,11 @@ class DesktopTest : public ::testing::TestWithParam<Way> {
                                            << light.brightest << " at " << light.box << "\n"
                                            << saver.output() << desktop_->log();
     bool centred = false;
+    RgbImage shot;
     const bool lit = WaitUntil(
         [&] {
-          light = LightOf(desktop_->screenshot(origin));
+          shot = desktop_->screenshot(origin);
+          light = LightOf(shot);
           // The light of a saying only: the desktop's own is gone under the
           // saver.
           const bool saying = light.brightest > 16 &&
@@ -129,11 +143,19 @@ class DesktopTest : public ::testing::TestWithParam<Way> {
           return centred || !saver.running();
         },
         kDeadline, milliseconds(50));
-    if (lit && centred) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "no saying in the middle of the origin's output; brightest " << light.brightest
-           << " at " << light.box << "\n"
-           << saver.output() << desktop_->log();
+    if (!lit || !centred)
+      return ::testing::AssertionFailure()
+             << "no saying in the middle of the origin's output; brightest " << light.brightest
+             << " at " << light.box << "\n"
+             << saver.output() << desktop_->log();
+    // Strokes on black, not a lit block: the picture drawn where it stands.
+    const double inked = InkedShare(shot, light.box);
+    if (inked > 0.6)
+      return ::testing::AssertionFailure()
+             << inked << " of the light's box " << light.box << " is lit: not a saying's strokes; "
+             << SaveArtifact(shot, "desktop-saying") << "\n"
+             << saver.output();
+    return ::testing::AssertionSuccess();
   }
 
   std::unique_ptr<Desktop> desktop_;
