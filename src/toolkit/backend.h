@@ -55,10 +55,12 @@ class WindowHost {
   virtual void window_mouse_up(int /*button*/) {}
   virtual void window_mouse_move(int /*buttons*/, int /*shift*/, double /*x*/, double /*y*/) {}
 
-  // Where the client area may show anything but its back colour: the
-  // bounds of the visible painted controls, empty when there are none;
-  // nullopt when anything may be anywhere.
-  virtual std::optional<PixelRect> painted_bounds() const { return std::nullopt; }
+  // Where the part `within` of the client area may show anything but its
+  // back colour: the bounds of the visible painted controls' parts within
+  // it, empty when there are none; nullopt when anything may be anywhere.
+  virtual std::optional<PixelRect> painted_bounds(const PixelRect& /*within*/) const {
+    return std::nullopt;
+  }
   // The back colour as a pixel (0x00RRGGBB).
   virtual std::uint32_t back_pixel() const { return 0; }
 

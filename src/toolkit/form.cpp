@@ -284,11 +284,11 @@ void Form::paint_reaching(Canvas& canvas, const PixelRect& clip, const PixelRect
   paint_controls(canvas, clip, &client);
 }
 
-std::optional<PixelRect> Form::painted_bounds() const {
+std::optional<PixelRect> Form::painted_bounds(const PixelRect& within) const {
   PixelRect bounds;
   for (const VisualControl* c : visuals_) {
     if (!c->paints() || !c->Visible()) continue;
-    const PixelRect r = c->pixel_rect();
+    const PixelRect r = Intersect(c->pixel_rect(), within);
     if (r.empty()) continue;
     if (bounds.empty()) {
       bounds = r;

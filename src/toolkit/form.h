@@ -121,7 +121,7 @@ class Form : public WindowHost {
   void window_mouse_down(int button) override;
   void window_mouse_up(int button) override;
   void window_mouse_move(int buttons, int shift, double x, double y) override;
-  std::optional<PixelRect> painted_bounds() const override;
+  std::optional<PixelRect> painted_bounds(const PixelRect& within) const override;
   std::uint32_t back_pixel() const override;
   PixelRect reach(const PixelRect& client) const override;
   void paint_reaching(Canvas& canvas, const PixelRect& clip, const PixelRect& client) override;

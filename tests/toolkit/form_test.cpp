@@ -128,14 +128,18 @@ TEST_F(FormTest, WindowLevelInputSkipsTheControls) {
 TEST_F(FormTest, ThePaintedBoundsHoldEveryVisiblePaintedControl) {
   form.Show();
   const WindowHost& host = backend.windows()[0]->host;
+  const PixelRect all{0, 0, 200, 200};
   EXPECT_EQ(host.back_pixel(), 0x800000u);
-  EXPECT_EQ(host.painted_bounds(), (PixelRect{10, 10, 40, 20}));
+  EXPECT_EQ(host.painted_bounds(all), (PixelRect{10, 10, 40, 20}));
+  // Only what lies within: a picture kept off the screen takes in nothing.
+  EXPECT_EQ(host.painted_bounds({30, 0, 200, 200}), (PixelRect{30, 10, 20, 20}));
+  EXPECT_EQ(host.painted_bounds({60, 0, 200, 200}), PixelRect{});
   form.box.Left(1500);
-  EXPECT_EQ(host.painted_bounds(), (PixelRect{100, 10, 40, 20}));
+  EXPECT_EQ(host.painted_bounds(all), (PixelRect{100, 10, 40, 20}));
   form.label.Visible(true);  // it measures, and paints nothing
-  EXPECT_EQ(host.painted_bounds(), (PixelRect{100, 10, 40, 20}));
+  EXPECT_EQ(host.painted_bounds(all), (PixelRect{100, 10, 40, 20}));
   form.box.Visible(false);
-  EXPECT_EQ(host.painted_bounds(), PixelRect{});
+  EXPECT_EQ(host.painted_bounds(all), PixelRect{});
 }
 
 TEST_F(FormTest, AClickNeedsPressAndReleaseOnTheSameControl) {

@@ -28,6 +28,11 @@ class CairoCanvas final : public Canvas {
   void put_image(const Image& image, int x, int y, const PixelRect& part) override;
 
  private:
+  // An image whose pixels are another's ANDed with a mask, put straight from
+  // that one onto an image surface: the fade's picture is then never written
+  // whole, only what is shown of it. False when it cannot be done here.
+  bool compose(const Image& image, int x, int y, const PixelRect& part);
+
   cairo_t* cr_;
 };
 

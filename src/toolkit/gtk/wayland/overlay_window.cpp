@@ -277,7 +277,8 @@ void OverlayWindow::paint_on_base(const std::vector<PixelRect>& rects, SolidBase
   const int scale = std::max(1, gdk_monitor_get_scale_factor(primary()->monitor()));
   const PixelRect at = geometry_.value_or(PixelRect{});
   // Outside what the host paints the base shows its back colour already.
-  std::optional<PixelRect> painted = host_.painted_bounds();
+  std::optional<PixelRect> painted =
+      host_.painted_bounds({bounds.x - at.x, bounds.y - at.y, bounds.width, bounds.height});
   if (painted) *painted = {painted->x + at.x, painted->y + at.y, painted->width, painted->height};
   const BaseStep step =
       PlanOnBase(rects, painted, inset_ ? inset_->area() : PixelRect{}, bounds, scale);
